@@ -1,0 +1,142 @@
+#include "byte_writer.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace blotterwisp {
+namespace {
+
+// The name made absolute against the current directory, for messages only.
+std::string FullPath(const std::string& fileName) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
+  return error ? fileName : absolute.lexically_normal().string();
+}
+
+// The system's description of an error, without the trailing blanks, line
+// breaks and periods that would clash with the message box's own period.
+std::string Describe(int error) {
+  std::string text = std::strerror(error);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n' ||
+                           text.back() == '\r' || text.back() == '.')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+[[noreturn]] void ThrowOpenError(const std::string& fileName, const std::string& reason) {
+  throw FileOpenError("Cannot open file \"" + FullPath(fileName) + "\". " + reason);
+}
+
+[[noreturn]] void ThrowWriteError(const std::string& fileName, int error) {
+  throw FileWriteError("Cannot write file \"" + FullPath(fileName) + "\". " + Describe(error));
+}
+
+[[noreturn]] void ThrowCreateError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      throw InOutError("Invalid filename");
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      throw InOutError("File access denied");
+    case EMFILE:
+    case ENFILE:
+      throw InOutError("Too many open files");
+    default:
+      throw InOutError("I/O error " + std::to_string(error));
+  }
+}
+
+// A directory of that name counts as absent, so that creating it fails.
+bool IsPresent(const std::string& fileName) {
+  struct stat status {};
+  return ::stat(fileName.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+void CreateEmpty(const std::string& fileName) {
+  // No O_TRUNC: the entry was absent a moment ago, and one that appeared since
+  // must not lose its contents.
+  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) ThrowCreateError(errno);
+  if (::close(fd) != 0) ThrowCreateError(errno);
+}
+
+// O_NONBLOCK keeps a device or a FIFO from stalling the open; regular files
+// ignore it.
+constexpr int kOpenFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+int OpenExisting(const std::string& fileName) {
+  const int fd = ::open(fileName.c_str(), kOpenFlags);
+  if (fd < 0) ThrowOpenError(fileName, Describe(errno));
+  return fd;
+}
+
+// Closes the descriptor on every path out of WriteByteAt.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, so that the caller can report a failed close.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+void WriteByteAt(const std::string& fileName, std::int32_t position, std::uint8_t value) {
+  // The common case, an existing regular file, costs one open; the existence
+  // test and the creation run only when that open fails.
+  int fd = ::open(fileName.c_str(), kOpenFlags);
+  if (fd < 0) {
+    if (!IsPresent(fileName)) CreateEmpty(fileName);
+    fd = OpenExisting(fileName);
+  }
+  Descriptor file(fd);
+
+  // Only a regular file can hold a byte at a position; /dev/null would
+  // swallow it and a pipe cannot seek.
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) ThrowOpenError(fileName, Describe(errno));
+  if (!S_ISREG(status.st_mode)) ThrowOpenError(fileName, "Not a regular file");
+
+  // Nobody else may have the file while we write it.
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    ThrowOpenError(fileName, errno == EWOULDBLOCK ? "The file is in use by another program"
+                                                  : Describe(errno));
+  }
+
+  ssize_t written;
+  do {
+    written = ::pwrite(fd, &value, 1, position);
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) ThrowWriteError(fileName, errno);
+  if (written != 1) ThrowWriteError(fileName, ENOSPC);  // a regular file takes 0 bytes only when full
+
+  if (file.Close() != 0) ThrowWriteError(fileName, errno);
+}
+
+}  // namespace blotterwisp

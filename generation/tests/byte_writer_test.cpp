@@ -1,0 +1,212 @@
+#include "byte_writer.h"
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace blotterwisp {
+namespace {
+
+using testing::ReadBytes;
+using testing::RunInChild;
+using testing::TempDir;
+using testing::WriteBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+// Runs WriteByteAt and returns "<exception type>: <what()>", or "ok".
+template <typename Write>
+std::string OutcomeOf(Write write) {
+  try {
+    write();
+    return "ok";
+  } catch (const InOutError& e) {
+    return std::string("InOutError: ") + e.what();
+  } catch (const FileOpenError& e) {
+    return std::string("FileOpenError: ") + e.what();
+  } catch (const FileWriteError& e) {
+    return std::string("FileWriteError: ") + e.what();
+  }
+}
+
+std::string Outcome(const std::string& name, std::int32_t position = 0) {
+  return OutcomeOf([&] { WriteByteAt(name, position, 0x42); });
+}
+
+TEST(WriteByteAtTest, CreatesAnAbsentFileHoldingOneByte) {
+  TempDir dir;
+  WriteByteAt(dir.File("new.wbmp"), 0, 0x00);
+  EXPECT_EQ(ReadBytes(dir.File("new.wbmp")), Bytes{0x00});
+}
+
+TEST(WriteByteAtTest, PlacesTheByteWithoutShorteningTheFile) {
+  const Bytes ten = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+  struct Case {
+    std::int32_t position;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {3, {10, 11, 12, 0x7F, 14, 15, 16, 17, 18, 19}},
+      {0, {0x7F, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+      {10, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0x7F}},
+      {12, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0x7F}},  // the gap reads as zeros
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    WriteBytes(dir.File("ten"), ten);
+    WriteByteAt(dir.File("ten"), c.position, 0x7F);
+    EXPECT_EQ(ReadBytes(dir.File("ten")), c.expected) << "position " << c.position;
+  }
+}
+
+TEST(WriteByteAtTest, RelativeNamesResolveAgainstTheCurrentDirectory) {
+  TempDir dir;
+  const std::string result = RunInChild([&] {
+    std::filesystem::current_path(dir.path());
+    WriteByteAt("relative.wbmp", 0, 0x11);
+    return std::string("done");
+  });
+  ASSERT_EQ(result, "done");
+  EXPECT_EQ(ReadBytes(dir.File("relative.wbmp")), Bytes{0x11});
+}
+
+TEST(WriteByteAtTest, UsesTheWholeOfALongName) {
+  // Longer than the 259 characters an older field would have held: cutting
+  // the name would write some other file.
+  TempDir dir;
+  std::filesystem::path folder = dir.path();
+  for (int i = 0; i < 3; ++i) folder /= std::string(100, 'a' + i);
+  std::filesystem::create_directories(folder);
+  const std::string name = (folder / "picture.wbmp").string();
+  ASSERT_GT(name.size(), 300u);
+
+  WriteByteAt(name, 0, 0x5A);
+  EXPECT_EQ(ReadBytes(name), Bytes{0x5A});
+}
+
+TEST(WriteByteAtTest, CreationFailuresNameTheirCause) {
+  TempDir dir;
+  WriteBytes(dir.File("plain"), {1});
+  std::filesystem::create_directory(dir.File("folder"));
+  const struct {
+    std::string name;
+    std::string expected;
+  } cases[] = {
+      {dir.File("missing/1.wbmp"), "InOutError: Invalid filename"},
+      {dir.File("plain/1.wbmp"), "InOutError: Invalid filename"},  // a file used as a folder
+      {"", "InOutError: Invalid filename"},
+      {dir.File("folder"), "InOutError: File access denied"},
+      {dir.File("folder/"), "InOutError: File access denied"},
+      {dir.File(std::string(300, 'x')), "InOutError: I/O error 36"},  // ENAMETOOLONG
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Outcome(c.name), c.expected) << "name \"" << c.name << "\"";
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
+}
+
+TEST(WriteByteAtTest, ReadOnlyFileFailsToOpenWithItsFullPath) {
+  TempDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  WriteBytes(dir.File("ro.wbmp"), {1, 2, 3});
+  ::chmod(dir.File("ro.wbmp").c_str(), 0444);
+
+  // Unprivileged, so that the permission bits refuse the open even under root;
+  // the relative name shows up expanded in the message.
+  const std::string result = RunInChild([&] {
+    testing::DropRootPrivileges();
+    std::filesystem::current_path(dir.path());
+    return Outcome("./ro.wbmp");
+  });
+  EXPECT_EQ(result, "FileOpenError: Cannot open file \"" + dir.File("ro.wbmp") + "\". Permission denied");
+  EXPECT_EQ(ReadBytes(dir.File("ro.wbmp")), (Bytes{1, 2, 3}));
+}
+
+TEST(WriteByteAtTest, FileCreatedButNotOpenableStaysBehindEmpty) {
+  TempDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  // umask 0777 creates the file without any permission, so the second open
+  // of the same call is refused.
+  const std::string result = RunInChild([&] {
+    testing::DropRootPrivileges();
+    ::umask(0777);
+    return Outcome(dir.File("locked-out.wbmp"));
+  });
+  EXPECT_EQ(result, "FileOpenError: Cannot open file \"" + dir.File("locked-out.wbmp") + "\". Permission denied");
+  EXPECT_EQ(std::filesystem::file_size(dir.File("locked-out.wbmp")), 0u);
+}
+
+TEST(WriteByteAtTest, FileLockedByAnotherProcessIsRefused) {
+  TempDir dir;
+  const std::string name = dir.File("held.wbmp");
+  WriteBytes(name, {7, 7});
+
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(release[1]);
+    ::close(ready[0]);
+    const int fd = ::open(name.c_str(), O_RDWR);
+    const char ok = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? '1' : '0';
+    (void)::write(ready[1], &ok, 1);
+    char ignored;
+    (void)::read(release[0], &ignored, 1);  // hold the lock until the parent is done
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char ok = '0';
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, '1');
+
+  const int before = testing::OpenDescriptorCount();
+  EXPECT_EQ(Outcome(name), "FileOpenError: Cannot open file \"" + name + "\". The file is in use by another program");
+  EXPECT_EQ(testing::OpenDescriptorCount(), before);
+  EXPECT_EQ(ReadBytes(name), (Bytes{7, 7}));
+
+  ::close(release[1]);
+  ::close(ready[0]);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(Outcome(name), "ok");  // released: the next call goes through
+}
+
+TEST(WriteByteAtTest, NonRegularFilesAreRefusedWithoutHanging) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  for (const std::string& name : {dir.File("pipe"), std::string("/dev/null")}) {
+    EXPECT_EQ(Outcome(name), "FileOpenError: Cannot open file \"" + name + "\". Not a regular file");
+  }
+}
+
+TEST(WriteByteAtTest, NegativePositionIsAWriteFailure) {
+  TempDir dir;
+  WriteBytes(dir.File("f"), {1});
+  EXPECT_EQ(Outcome(dir.File("f"), -1), "FileWriteError: Cannot write file \"" + dir.File("f") + "\". Invalid argument");
+  EXPECT_EQ(ReadBytes(dir.File("f")), Bytes{1});
+}
+
+TEST(WriteByteAtTest, HoldsNoDescriptorAfterAnyCall) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("folder"));
+  const int before = testing::OpenDescriptorCount();
+  Outcome(dir.File("ok.wbmp"));
+  Outcome(dir.File("folder"));
+  Outcome(dir.File("ok.wbmp"), -1);
+  Outcome("/dev/null");
+  EXPECT_EQ(testing::OpenDescriptorCount(), before);
+}
+
+}  // namespace
+}  // namespace blotterwisp

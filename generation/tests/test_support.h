@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace blotterwisp::testing {
+
+// A fresh folder under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The absolute path of `name` inside the folder, as a string.
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::vector<std::uint8_t> ReadBytes(const std::string& fileName);
+void WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+
+// Runs `body` in a forked child and returns what it returned. For fixtures
+// that must not touch the test process: resource limits, another identity,
+// another current directory.
+std::string RunInChild(const std::function<std::string()>& body);
+
+// Inside RunInChild: gives up root, so that permission bits bind. Does nothing
+// for an unprivileged user.
+void DropRootPrivileges();
+
+// Number of file descriptors this process holds open.
+int OpenDescriptorCount();
+
+}  // namespace blotterwisp::testing

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Blotterwisp needs, skipping those already there.
+#   scripts/install-deps.sh build   what building and running the program needs
+#   scripts/install-deps.sh test    that, plus what the tests and benchmark need
+set -euo pipefail
+
+build=(cmake ninja-build g++ qt6-base-dev)
+test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool strace)
+
+case "${1:-build}" in
+  build) wanted=("${build[@]}") ;;
+  test) wanted=("${build[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
