@@ -113,12 +113,6 @@ void WriteByteAt(const std::string& fileName, std::int32_t position, std::uint8_
   }
   Descriptor file(fd);
 
-  // Only a regular file can hold a byte at a position; /dev/null would
-  // swallow it and a pipe cannot seek.
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) ThrowOpenError(fileName, Describe(errno));
-  if (!S_ISREG(status.st_mode)) ThrowOpenError(fileName, "Not a regular file");
-
   // Nobody else may have the file while we write it.
   int locked;
   do {
@@ -133,6 +127,7 @@ void WriteByteAt(const std::string& fileName, std::int32_t position, std::uint8_
   do {
     written = ::pwrite(fd, &value, 1, position);
   } while (written < 0 && errno == EINTR);
+  // A pipe, socket or terminal cannot place a byte at a position: ESPIPE.
   if (written < 0) ThrowWriteError(fileName, errno);
   if (written != 1) ThrowWriteError(fileName, ENOSPC);  // a regular file takes 0 bytes only when full
 

@@ -18,7 +18,7 @@ class InOutError : public std::runtime_error {
 // The existing file could not be opened for exclusive read-write use:
 //   Cannot open file "<full path>". <reason>
 // The reason is the system's description of the error, or says that the file
-// is in use by another program or is not a regular file.
+// is in use by another program.
 class FileOpenError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -41,7 +41,9 @@ class FileWriteError : public std::runtime_error {
 // waiting), written at the position and closed within the call; nothing stays
 // open or buffered afterwards. A position inside the file replaces that byte, a
 // position at or past the end lengthens the file; the file is never shortened.
-// Only regular files are written.
+// A name that cannot take a byte at a position (a FIFO, a terminal) fails with
+// FileWriteError rather than blocking; a device that accepts positioned writes
+// (a disk, /dev/null) takes the byte on its own terms.
 //
 // Throws InOutError when the file cannot be created (nothing is created then),
 // FileOpenError when it cannot be opened or locked (a file this call created

@@ -1,0 +1,33 @@
+#include "application.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), title_(TitleForExecutable(applicationFilePath())) {}
+
+QString TApplication::TitleForExecutable(const QString& path) {
+  QString name = QFileInfo(path).fileName();
+  name.truncate(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
+  return name.left(1) + name.mid(1).toLower();
+}
+
+QString TApplication::MessageForDisplay(const QString& message) {
+  if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+  return message;
+}
+
+void TApplication::ShowException(const std::exception& failure) {
+  ShowMessage(QString::fromLocal8Bit(failure.what()));
+}
+
+void TApplication::ShowUnknownException() { ShowMessage(QStringLiteral("Unknown failure")); }
+
+void TApplication::ShowMessage(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, title_, MessageForDisplay(message), QMessageBox::Ok,
+                  activeWindow());
+  box.setObjectName(QStringLiteral("FailureBox"));
+  box.exec();
+}
+
+TApplication* Application() { return qobject_cast<TApplication*>(QCoreApplication::instance()); }

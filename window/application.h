@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+// The application object: Qt's application plus the program's title and the
+// top-level failure display.
+class TApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  TApplication(int& argc, char** argv);
+
+  // The executable's file name without its folder, cut at the first "." and
+  // with every character after the first in lower case: NOISE.EXE -> Noise.
+  QString title() const { return title_; }
+  static QString TitleForExecutable(const QString& path);
+
+  // The failure's message with "." appended when its last character sorts
+  // after ".", so a message ending in a letter or a digit gets a period.
+  static QString MessageForDisplay(const QString& message);
+
+  // Shows a modal box with the stop icon, one OK button, the title above and
+  // the failure's message; returns when the user closes it.
+  void ShowException(const std::exception& failure);
+
+  // Runs an event handler. Qt does not carry C++ exceptions through its event
+  // loop, so every handler is entered through here and its failures end up
+  // in ShowException instead.
+  template <typename Handler>
+  void Call(Handler&& handler) {
+    try {
+      std::forward<Handler>(handler)();
+    } catch (const std::exception& failure) {
+      ShowException(failure);
+    } catch (...) {
+      ShowUnknownException();
+    }
+  }
+
+ private:
+  void ShowMessage(const QString& message);
+  void ShowUnknownException();
+
+  QString title_;
+};
+
+// The one application object, like qApp.
+TApplication* Application();

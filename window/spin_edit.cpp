@@ -1,0 +1,226 @@
+#include "spin_edit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+TSpinButton::TSpinButton(Qt::ArrowType direction, QWidget* parent)
+    : QWidget(parent), direction_(direction), repeat_(new QTimer(this)) {
+  setFocusPolicy(Qt::NoFocus);  // the box keeps the focus
+  setCursor(Qt::ArrowCursor);
+  repeat_->setTimerType(Qt::PreciseTimer);
+  connect(repeat_, &QTimer::timeout, this, &TSpinButton::Repeat);
+}
+
+void TSpinButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QStyleOptionButton panel;
+  panel.initFrom(this);
+  panel.state |= (held_ && over_) ? QStyle::State_Sunken : QStyle::State_Raised;
+  style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &panel, &painter, this);
+
+  QStyleOption arrow;
+  arrow.initFrom(this);
+  arrow.rect = rect().adjusted(3, 2, -3, -2);
+  style()->drawPrimitive(direction_ == Qt::UpArrow ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
+                         &arrow, &painter, this);
+}
+
+void TSpinButton::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  held_ = true;
+  over_ = true;
+  update();
+  emit pressed();
+  repeat_->start(kFirstRepeatMs);
+}
+
+void TSpinButton::mouseMoveEvent(QMouseEvent* event) {
+  if (!held_) return;
+  const bool over = rect().contains(event->position().toPoint());
+  if (over != over_) {
+    over_ = over;
+    update();
+  }
+}
+
+void TSpinButton::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !held_) return;
+  held_ = false;
+  repeat_->stop();
+  update();
+  if (rect().contains(event->position().toPoint())) emit step();
+}
+
+void TSpinButton::Repeat() {
+  repeat_->setInterval(kRepeatMs);
+  if (held_ && over_) emit step();
+}
+
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : QLineEdit(parent), up_(new TSpinButton(Qt::UpArrow, this)), down_(new TSpinButton(Qt::DownArrow, this)) {
+  // A drop would bypass the length limit.
+  setAcceptDrops(false);
+  connect(up_, &TSpinButton::pressed, this, &TSpinEdit::EnterFromSpinButton);
+  connect(down_, &TSpinButton::pressed, this, &TSpinEdit::EnterFromSpinButton);
+  connect(up_, &TSpinButton::step, this, &TSpinEdit::stepUp);
+  connect(down_, &TSpinButton::step, this, &TSpinEdit::stepDown);
+}
+
+void TSpinEdit::setRange(int minValue, int maxValue) {
+  min_ = minValue;
+  max_ = std::max(minValue, maxValue);
+}
+
+int TSpinEdit::ParseValue(const QString& text, int fallback) {
+  qsizetype i = 0;
+  const bool negative = !text.isEmpty() && text[0] == QLatin1Char('-');
+  if (!text.isEmpty() && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+'))) ++i;
+  if (i == text.size()) return fallback;
+  long long magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return fallback;
+    magnitude = magnitude * 10 + (c - u'0');
+    if (magnitude > static_cast<long long>(INT_MAX) + 1) return fallback;
+  }
+  const long long value = negative ? -magnitude : magnitude;
+  return value > INT_MAX ? fallback : static_cast<int>(value);
+}
+
+int TSpinEdit::value() const { return ParseValue(text(), min_); }
+
+void TSpinEdit::setValue(int value) { setText(QString::number(std::clamp(value, min_, max_))); }
+
+void TSpinEdit::stepUp() { StepBy(1); }
+void TSpinEdit::stepDown() { StepBy(-1); }
+
+void TSpinEdit::StepBy(int delta) {
+  const long long next = static_cast<long long>(value()) + delta;  // no overflow at INT_MAX
+  setValue(static_cast<int>(std::clamp<long long>(next, min_, max_)));
+  if (hasFocus()) selectAll();
+}
+
+void TSpinEdit::EnterFromSpinButton() {
+  if (hasFocus()) return;
+  setFocus(Qt::OtherFocusReason);
+  selectAll();
+}
+
+bool TSpinEdit::IsAccepted(QChar c) const {
+  if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) return false;
+  if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;  // Backspace, Ctrl+C and the like
+  if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-')) return true;
+  return locale().decimalPoint().contains(c);
+}
+
+int TSpinEdit::Room() const {
+  if (maxTyped_ <= 0) return INT_MAX;
+  return maxTyped_ - static_cast<int>(text().size() - selectedText().size());
+}
+
+void TSpinEdit::PasteFrom(bool selection) {
+  if (isReadOnly()) return;
+  const QString pasted = QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
+  const int room = Room();
+  if (room <= 0 && !hasSelectedText()) return;
+  insert(pasted.left(std::max(room, 0)));
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+      stepUp();
+      return;
+    case Qt::Key_Down:
+      stepDown();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      QApplication::beep();
+      return;
+    default:
+      break;
+  }
+  if (event->matches(QKeySequence::Paste)) {
+    PasteFrom(false);
+    return;
+  }
+  const QString typed = event->text();
+  const bool printable = std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
+  if (printable) {
+    if (!std::all_of(typed.begin(), typed.end(), [this](QChar c) { return IsAccepted(c); })) {
+      QApplication::beep();
+      return;
+    }
+    if (Room() < typed.size()) return;  // full: refused without a beep
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
+  const QString committed = event->commitString();
+  const bool accepted = std::all_of(committed.begin(), committed.end(), [this](QChar c) { return IsAccepted(c); });
+  if (committed.isEmpty() || (accepted && Room() >= committed.size())) {
+    QLineEdit::inputMethodEvent(event);
+    return;
+  }
+  if (!accepted) QApplication::beep();
+  QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+  QLineEdit::inputMethodEvent(&withoutCommit);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+  // Only leaving for another control of the window enforces the range; a
+  // context menu, a message box or another application does not.
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+    const int current = value();
+    if (current < min_ || current > max_) setValue(current);
+  }
+  QLineEdit::focusOutEvent(event);
+}
+
+void TSpinEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+    paste->disconnect();
+    connect(paste, &QAction::triggered, this, [this] { PasteFrom(false); });
+  }
+  menu->popup(event->globalPos());
+}
+
+void TSpinEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    PasteFrom(true);
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  constexpr int kFrame = 2;
+  constexpr int kButtonWidth = 15;
+  const int inner = height() - 2 * kFrame;
+  const int left = width() - kFrame - kButtonWidth;
+  up_->setGeometry(left, kFrame, kButtonWidth, inner / 2);
+  down_->setGeometry(left, kFrame + inner / 2, kButtonWidth, inner - inner / 2);
+  setTextMargins(0, 0, kButtonWidth, 0);
+}

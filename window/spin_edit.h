@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+
+class QTimer;
+
+// One of the two arrow buttons at the right edge of a TSpinEdit. It steps
+// when the left mouse button is released over it; held down, it steps 400 ms
+// after the press and then every 100 ms while the pointer stays on it.
+class TSpinButton : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kFirstRepeatMs = 400;
+  static constexpr int kRepeatMs = 100;
+
+  TSpinButton(Qt::ArrowType direction, QWidget* parent);
+
+ signals:
+  void pressed();  // the left mouse button went down on it
+  void step();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void Repeat();
+
+  Qt::ArrowType direction_;
+  QTimer* repeat_;
+  bool held_ = false;
+  bool over_ = false;  // while held: is the pointer still on the button
+};
+
+// A spin box for an integer range, made of a line edit and two spin buttons.
+//
+// value() is the integer the text spells, or the minimum when the text is not
+// an integer; reading never clamps. Leaving the box clamps an out-of-range
+// value to the nearer bound and rewrites the text. The spin buttons and the Up
+// and Down keys add or subtract 1, clamped to the range. Typing takes digits,
+// "+", "-", the locale's decimal separator and control characters but Enter;
+// anything else is refused with a beep. Typing and pasting stop at maxLength()
+// characters, text written by steps or setValue() does not. Entering the box
+// by Tab or through a spin button selects its whole text, a click does not.
+class TSpinEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit TSpinEdit(QWidget* parent = nullptr);
+
+  int minValue() const { return min_; }
+  int maxValue() const { return max_; }
+  void setRange(int minValue, int maxValue);
+
+  // The typing and pasting limit; the line edit's own maxLength would also
+  // cut setText().
+  int maxLength() const { return maxTyped_; }
+  void setMaxLength(int length) { maxTyped_ = length; }
+
+  int value() const;
+  void setValue(int value);  // clamped to the range
+
+  TSpinButton* upButton() const { return up_; }
+  TSpinButton* downButton() const { return down_; }
+
+  // The integer `text` spells: an optional sign and decimal digits, within
+  // the int range; anything else gives `fallback`.
+  static int ParseValue(const QString& text, int fallback);
+
+ public slots:
+  void stepUp();
+  void stepDown();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool IsAccepted(QChar c) const;
+  int Room() const;  // how many more characters typing may insert
+  void PasteFrom(bool selection);
+  void StepBy(int delta);
+  void EnterFromSpinButton();
+
+  int min_ = 0;
+  int max_ = 100;
+  int maxTyped_ = 0;  // 0: no limit
+  TSpinButton* up_;
+  TSpinButton* down_;
+};
