@@ -115,8 +115,9 @@ void TSpinEdit::StepBy(int delta) {
 }
 
 void TSpinEdit::EnterFromSpinButton() {
-  if (hasFocus()) return;
-  setFocus(Qt::OtherFocusReason);
+  // Qt may already have moved the focus here for the click on the child
+  // button; either way the box is entered through its button.
+  if (!hasFocus()) setFocus(Qt::OtherFocusReason);
   selectAll();
 }
 
@@ -196,9 +197,11 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
 void TSpinEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-    paste->disconnect();
-    connect(paste, &QAction::triggered, this, [this] { PasteFrom(false); });
+  const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+  for (QAction* action : menu->actions()) {
+    if (!action->text().startsWith(pasteText)) continue;
+    action->disconnect(this);  // not the line edit's own unlimited paste
+    connect(action, &QAction::triggered, this, [this] { PasteFrom(false); });
   }
   menu->popup(event->globalPos());
 }

@@ -1,0 +1,92 @@
+#include "Unit1.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "application.h"
+#include "picture_generator.h"
+#include "push_button.h"
+#include "spin_edit.h"
+
+namespace {
+
+constexpr int kMinSize = 1;
+constexpr int kMaxSize = 3000;
+constexpr int kInitialSize = 100;
+constexpr int kTypedDigits = 3;
+
+template <typename Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
+  control->setObjectName(QLatin1String(name));
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+TSpinEdit* SizeBox(QWidget* parent, const char* name, int top) {
+  auto* box = Place(new TSpinEdit(parent), name, 60, top, 49, 22);
+  box->setRange(kMinSize, kMaxSize);
+  box->setMaxLength(kTypedDigits);
+  box->setValue(kInitialSize);
+  return box;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  SetUpWindow();
+  CreateControls();
+  SetUpTabOrder();
+}
+
+void TForm1::SetUpWindow() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Blotterwisp"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(199, 105);  // client area; the border cannot be dragged
+  move(192, 107);          // the frame's top-left corner, not centred
+
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+  setPalette(colours);
+  setAutoFillBackground(true);
+
+  // 11 pixels whatever the screen's resolution; the sans-serif fallback keeps
+  // every control where it is.
+  QFont face(QStringLiteral("MS Sans Serif"));
+  face.setStyleHint(QFont::SansSerif);
+  face.setPixelSize(11);
+  setFont(face);
+}
+
+void TForm1::CreateControls() {
+  Button1 = Place(new TButton(QStringLiteral("Сделать картинкэ"), this), "Button1", 4, 76, 105, 25);
+  Button1->setAutoDefault(false);
+  Button1->setDefault(false);
+  connect(Button1, &QPushButton::clicked, this, [this] { Application()->Call([this] { Button1Click(Button1); }); });
+
+  Edit3 = Place(new QLineEdit(QStringLiteral("1.wbmp"), this), "Edit3", 4, 4, 105, 15);
+  Edit3->setFrame(false);
+
+  Label1 = Place(new QLabel(QStringLiteral("Шерена: "), this), "Label1", 4, 28, 45, 13);
+  SpinEdit1 = SizeBox(this, "SpinEdit1", 24);
+  Label1->setBuddy(SpinEdit1);
+
+  Label2 = Place(new QLabel(QStringLiteral("Высота: "), this), "Label2", 4, 52, 44, 13);
+  SpinEdit2 = SizeBox(this, "SpinEdit2", 48);
+  Label2->setBuddy(SpinEdit2);
+}
+
+void TForm1::SetUpTabOrder() {
+  setTabOrder(Button1, Edit3);
+  setTabOrder(Edit3, SpinEdit1);
+  setTabOrder(SpinEdit1, SpinEdit2);
+  Button1->setFocus();  // the window opens with the focus on the button
+}
+
+void TForm1::Button1Click(QObject* /*sender*/) {
+  const int width = SpinEdit1->value();
+  const int height = SpinEdit2->value();
+  blotterwisp::GeneratePicture(width, height, QFile::encodeName(Edit3->text()).toStdString());
+}

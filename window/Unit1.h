@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QObject;
+class TButton;
+class TSpinEdit;
+
+// The program's only window: a file name, a width, a height and the button
+// that writes the picture.
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+
+  // Writes the picture for the current sizes and name. Failures of the
+  // generator pass out unchanged; the button's connection shows them.
+  void Button1Click(QObject* sender);
+
+  QLineEdit* Edit3;
+  QLabel* Label1;
+  TSpinEdit* SpinEdit1;
+  QLabel* Label2;
+  TSpinEdit* SpinEdit2;
+  TButton* Button1;
+
+ private:
+  void SetUpWindow();
+  void CreateControls();
+  void SetUpTabOrder();
+};

@@ -1,0 +1,17 @@
+#include <csignal>
+
+#include "application.h"
+#include "Unit1.h"
+
+int main(int argc, char** argv) {
+  // A file-size limit then fails the write with a message instead of killing
+  // the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // The window is laid out in pixels for 96 dpi and is not scaled.
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+
+  TApplication application(argc, argv);
+  TForm1 form;
+  form.show();
+  return application.exec();
+}

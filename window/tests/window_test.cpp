@@ -1,0 +1,487 @@
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <climits>
+#include <memory>
+
+#include "Unit1.h"
+#include "application.h"
+#include "push_button.h"
+#include "random_source.h"
+#include "spin_edit.h"
+
+namespace {
+
+// What a message box showed before the test closed it.
+struct ShownBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QList<QAbstractButton*>::size_type buttons = 0;
+  bool shown = false;
+};
+
+// Closes the next modal message box with OK as soon as it is up, so that a
+// failure never blocks the test, and records what it showed.
+void CloseNextMessageBox(ShownBox* seen) {
+  QTimer::singleShot(10, [seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      CloseNextMessageBox(seen);  // not up yet
+      return;
+    }
+    seen->title = box->windowTitle();
+    seen->text = box->text();
+    seen->icon = box->icon();
+    seen->buttons = box->buttons().size();
+    seen->shown = true;
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
+QByteArray ReadFile(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void startsWithItsLayout();
+  void tabOrderStartsAtTheButton();
+  void applicationTitleFollowsTheExecutableName_data();
+  void applicationTitleFollowsTheExecutableName();
+  void messageGetsAPeriodAfterLettersAndDigits_data();
+  void messageGetsAPeriodAfterLettersAndDigits();
+
+  void spinEditReadsWithoutClamping_data();
+  void spinEditReadsWithoutClamping();
+  void leavingTheBoxClampsItsValue_data();
+  void leavingTheBoxClampsItsValue();
+  void typingIsFilteredAndLimited_data();
+  void typingIsFilteredAndLimited();
+  void pastingIsHeldToTheLimit();
+  void contextMenuPasteIsHeldToTheLimit();
+  void arrowKeysAndSpinButtonsStepWithinTheRange_data();
+  void arrowKeysAndSpinButtonsStepWithinTheRange();
+  void spinButtonTakesFocusAndSelectsTheText();
+  void spinButtonReleasedElsewhereDoesNotStep();
+  void heldSpinButtonRepeats();
+
+  void buttonKeys_data();
+  void buttonKeys();
+  void enterAfterStartWritesTheDefaultPicture();
+  void clickingTheButtonLeavesTheBoxFirst();
+  void failureIsShownAndTheWindowCarriesOn();
+
+ private:
+  TSpinEdit* Box(const char* name) { return form_->findChild<TSpinEdit*>(QLatin1String(name)); }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<TForm1> form_;
+};
+
+void WindowTest::initTestCase() {
+  QVERIFY(dir_.isValid());
+  QVERIFY(QDir::setCurrent(dir_.path()));  // pictures go to the current directory
+}
+
+void WindowTest::init() {
+  blotterwisp::RandomSeed = 0;  // as at start-up
+  QFile::remove(QStringLiteral("1.wbmp"));
+  form_ = std::make_unique<TForm1>();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void WindowTest::cleanup() { form_.reset(); }
+
+void WindowTest::startsWithItsLayout() {
+  QCOMPARE(form_->windowTitle(), QStringLiteral("Blotterwisp"));
+  QCOMPARE(form_->size(), QSize(199, 105));
+  QCOMPARE(form_->minimumSize(), form_->maximumSize());
+  QCOMPARE(form_->pos(), QPoint(192, 107));
+  const Qt::WindowFlags flags = form_->windowFlags();
+  QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+  QVERIFY(flags & Qt::WindowMaximizeButtonHint);
+  QVERIFY(flags & Qt::WindowSystemMenuHint);
+  QCOMPARE(form_->palette().color(QPalette::Window), form_->palette().color(QPalette::Button));
+  QCOMPARE(form_->font().family(), QStringLiteral("MS Sans Serif"));
+  QCOMPARE(form_->font().pixelSize(), 11);
+
+  const struct {
+    const char* name;
+    QRect rect;
+    QString text;
+  } controls[] = {
+      {"Edit3", {4, 4, 105, 15}, QStringLiteral("1.wbmp")},
+      {"Label1", {4, 28, 45, 13}, QStringLiteral("Шерена: ")},
+      {"SpinEdit1", {60, 24, 49, 22}, QStringLiteral("100")},
+      {"Label2", {4, 52, 44, 13}, QStringLiteral("Высота: ")},
+      {"SpinEdit2", {60, 48, 49, 22}, QStringLiteral("100")},
+      {"Button1", {4, 76, 105, 25}, QStringLiteral("Сделать картинкэ")},
+  };
+  for (const auto& control : controls) {
+    auto* widget = form_->findChild<QWidget*>(QLatin1String(control.name));
+    QVERIFY2(widget, control.name);
+    QCOMPARE(widget->geometry(), control.rect);
+    QCOMPARE(widget->property("text").toString(), control.text);
+  }
+
+  QVERIFY(!form_->Edit3->hasFrame());
+  for (TSpinEdit* box : {form_->SpinEdit1, form_->SpinEdit2}) {
+    QCOMPARE(box->minValue(), 1);
+    QCOMPARE(box->maxValue(), 3000);
+    QCOMPARE(box->maxLength(), 3);
+  }
+  QCOMPARE(form_->Label1->buddy(), form_->SpinEdit1);
+  QCOMPARE(form_->Label2->buddy(), form_->SpinEdit2);
+  QVERIFY(!form_->Button1->isDefault());
+  QVERIFY(!form_->Button1->autoDefault());
+  QCOMPARE(QApplication::focusWidget(), form_->Button1);
+}
+
+void WindowTest::tabOrderStartsAtTheButton() {
+  const QList<QWidget*> expected = {form_->Edit3, form_->SpinEdit1, form_->SpinEdit2, form_->Button1};
+  for (QWidget* next : expected) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+  }
+  QCOMPARE(form_->Label1->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(form_->Label2->focusPolicy(), Qt::NoFocus);
+}
+
+void WindowTest::applicationTitleFollowsTheExecutableName_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("windows style") << "C:/Tools/NOISE.EXE" << "Noise";
+  QTest::newRow("plain") << "/usr/bin/blotterwisp" << "blotterwisp";
+  QTest::newRow("first dot") << "/opt/Blotter.Wisp.bin" << "Blotter";
+  QTest::newRow("mixed case") << "./bLOTTER" << "blotter";
+}
+
+void WindowTest::applicationTitleFollowsTheExecutableName() {
+  QFETCH(QString, path);
+  QFETCH(QString, title);
+  QCOMPARE(TApplication::TitleForExecutable(path), title);
+}
+
+void WindowTest::messageGetsAPeriodAfterLettersAndDigits_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("letter") << "File access denied" << "File access denied.";
+  QTest::newRow("digit") << "I/O error 36" << "I/O error 36.";
+  QTest::newRow("period") << "Done." << "Done.";
+  QTest::newRow("quote sorts before") << "Cannot open \"x\"" << "Cannot open \"x\"";
+  QTest::newRow("slash sorts after") << "a/" << "a/.";
+  QTest::newRow("empty") << "" << "";
+}
+
+void WindowTest::messageGetsAPeriodAfterLettersAndDigits() {
+  QFETCH(QString, message);
+  QFETCH(QString, shown);
+  QCOMPARE(TApplication::MessageForDisplay(message), shown);
+}
+
+void WindowTest::spinEditReadsWithoutClamping_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("value");
+  QTest::newRow("plain") << "250" << 250;
+  QTest::newRow("above range") << "5000" << 5000;
+  QTest::newRow("zero") << "0" << 0;
+  QTest::newRow("negative") << "-5" << -5;
+  QTest::newRow("plus sign") << "+7" << 7;
+  QTest::newRow("int max") << "2147483647" << INT_MAX;
+  QTest::newRow("int min") << "-2147483648" << INT_MIN;
+  QTest::newRow("empty") << "" << 1;
+  QTest::newRow("lone minus") << "-" << 1;
+  QTest::newRow("lone plus") << "+" << 1;
+  QTest::newRow("decimal") << "1.5" << 1;
+  QTest::newRow("letters") << "abc" << 1;
+  QTest::newRow("space") << " 5" << 1;
+  QTest::newRow("overflow") << "99999999999" << 1;
+}
+
+void WindowTest::spinEditReadsWithoutClamping() {
+  QFETCH(QString, text);
+  QFETCH(int, value);
+  form_->SpinEdit1->setText(text);
+  QCOMPARE(form_->SpinEdit1->value(), value);
+  QCOMPARE(form_->SpinEdit1->text(), text);
+}
+
+void WindowTest::leavingTheBoxClampsItsValue_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("afterLeaving");
+  QTest::newRow("zero") << "0" << "1";
+  QTest::newRow("negative") << "-5" << "1";
+  QTest::newRow("above") << "5000" << "3000";
+  QTest::newRow("in range") << "42" << "42";
+  QTest::newRow("not a number stays") << "abc" << "abc";
+  QTest::newRow("empty stays") << "" << "";
+}
+
+void WindowTest::leavingTheBoxClampsItsValue() {
+  QFETCH(QString, text);
+  QFETCH(QString, afterLeaving);
+  TSpinEdit* box = form_->SpinEdit2;
+  box->setFocus();
+  QVERIFY(box->hasFocus());
+  box->setText(text);
+  QTest::keyClick(box, Qt::Key_Tab);  // on to the button
+  QVERIFY(!box->hasFocus());
+  QCOMPARE(box->text(), afterLeaving);
+}
+
+void WindowTest::typingIsFilteredAndLimited_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("result");
+  QTest::newRow("digits replace the selection") << "100" << "42" << "42";
+  QTest::newRow("letters refused") << "" << "1a2b" << "12";
+  QTest::newRow("signs accepted") << "" << "-5" << "-5";
+  QTest::newRow("decimal separator accepted") << "" << QString(QLatin1Char('1') + QLocale().decimalPoint()) << QString(QLatin1Char('1') + QLocale().decimalPoint());
+  QTest::newRow("space refused") << "" << "1 2" << "12";
+  QTest::newRow("three characters at most") << "" << "12345" << "123";
+  QTest::newRow("Enter refused") << "" << "7\r" << "7";
+}
+
+void WindowTest::typingIsFilteredAndLimited() {
+  QFETCH(QString, start);
+  QFETCH(QString, typed);
+  QFETCH(QString, result);
+  TSpinEdit* box = form_->SpinEdit1;
+  box->setText(start);
+  box->setFocus(Qt::TabFocusReason);
+  box->selectAll();
+  for (QChar c : typed) {
+    if (c == QLatin1Char('\r')) {
+      QTest::keyClick(box, Qt::Key_Return);
+    } else {
+      QTest::keyClicks(box, QString(c));
+    }
+  }
+  QCOMPARE(box->text(), result);
+  QTest::keyClick(box, Qt::Key_Backspace);  // control keys still edit
+  QCOMPARE(box->text(), result.left(result.size() - 1));
+}
+
+void WindowTest::pastingIsHeldToTheLimit() {
+  TSpinEdit* box = form_->SpinEdit1;
+  QGuiApplication::clipboard()->setText(QStringLiteral("abcdef"));
+  box->setFocus();
+  box->clear();
+  QTest::keySequence(box, QKeySequence::Paste);
+  QCOMPARE(box->text(), QStringLiteral("abc"));  // not filtered, only cut
+  QCOMPARE(box->value(), 1);
+
+  box->setText(QStringLiteral("12"));
+  box->end(false);
+  QTest::keySequence(box, QKeySequence::Paste);
+  QCOMPARE(box->text(), QStringLiteral("12a"));
+
+  box->selectAll();
+  QGuiApplication::clipboard()->setText(QStringLiteral("2999"));
+  QTest::keySequence(box, QKeySequence::Paste);
+  QCOMPARE(box->text(), QStringLiteral("299"));
+}
+
+void WindowTest::contextMenuPasteIsHeldToTheLimit() {
+  TSpinEdit* box = form_->SpinEdit1;
+  QGuiApplication::clipboard()->setText(QStringLiteral("98765"));
+  box->setFocus();
+  box->clear();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(box, &event);
+  QMenu* menu = nullptr;
+  QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+  QAction* paste = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) paste = action;
+  }
+  QVERIFY(paste);
+  paste->trigger();
+  menu->close();
+  QCOMPARE(box->text(), QStringLiteral("987"));
+}
+
+void WindowTest::arrowKeysAndSpinButtonsStepWithinTheRange_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<bool>("up");
+  QTest::addColumn<QString>("result");
+  QTest::newRow("up") << "100" << true << "101";
+  QTest::newRow("down") << "100" << false << "99";
+  QTest::newRow("up at the maximum") << "3000" << true << "3000";
+  QTest::newRow("down at the minimum") << "1" << false << "1";
+  QTest::newRow("past three digits") << "999" << true << "1000";
+  QTest::newRow("up from below the range") << "-5" << true << "1";
+  QTest::newRow("down from above the range") << "5000" << false << "3000";
+  QTest::newRow("up from letters") << "abc" << true << "2";
+}
+
+void WindowTest::arrowKeysAndSpinButtonsStepWithinTheRange() {
+  QFETCH(QString, start);
+  QFETCH(bool, up);
+  QFETCH(QString, result);
+  TSpinEdit* box = form_->SpinEdit1;
+
+  box->setText(start);
+  box->setFocus();
+  QTest::keyClick(box, up ? Qt::Key_Up : Qt::Key_Down);
+  QCOMPARE(box->text(), result);
+
+  box->setText(start);
+  QTest::mouseClick(up ? box->upButton() : box->downButton(), Qt::LeftButton);
+  QCOMPARE(box->text(), result);
+}
+
+void WindowTest::spinButtonTakesFocusAndSelectsTheText() {
+  TSpinEdit* box = form_->SpinEdit2;
+  QVERIFY(!box->hasFocus());
+  QTest::mousePress(box->upButton(), Qt::LeftButton);
+  QVERIFY(box->hasFocus());
+  QCOMPARE(box->selectedText(), QStringLiteral("100"));
+  QTest::mouseRelease(box->upButton(), Qt::LeftButton);
+  QCOMPARE(box->text(), QStringLiteral("101"));
+  QCOMPARE(QApplication::focusWidget(), box);
+
+  // A click into the text does not select it.
+  QTest::keyClick(box, Qt::Key_Tab);
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+  QVERIFY(box->hasFocus());
+  QVERIFY(!box->hasSelectedText());
+}
+
+void WindowTest::spinButtonReleasedElsewhereDoesNotStep() {
+  TSpinEdit* box = form_->SpinEdit1;
+  TSpinButton* up = box->upButton();
+  QTest::mousePress(up, Qt::LeftButton);
+  QTest::mouseMove(up, QPoint(-20, -20));
+  QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(-20, -20));
+  QCOMPARE(box->text(), QStringLiteral("100"));
+}
+
+void WindowTest::heldSpinButtonRepeats() {
+  // The timing is the behaviour here, so the test waits real time.
+  TSpinEdit* box = form_->SpinEdit1;
+  TSpinButton* up = box->upButton();
+  QElapsedTimer clock;
+  QList<qint64> steps;
+  connect(up, &TSpinButton::step, this, [&] { steps.append(clock.elapsed()); });
+
+  clock.start();
+  QTest::mousePress(up, Qt::LeftButton);
+  QTest::qWait(350);
+  QCOMPARE(steps.size(), 0);  // nothing before 400 ms
+  QTRY_COMPARE_WITH_TIMEOUT(steps.size(), 3, 2000);
+  QTest::mouseRelease(up, Qt::LeftButton);
+  QCOMPARE(steps.size(), 4);  // the release makes one more
+
+  QVERIFY2(steps[0] >= TSpinButton::kFirstRepeatMs, qPrintable(QString::number(steps[0])));
+  QVERIFY2(steps[0] < TSpinButton::kFirstRepeatMs + 300, qPrintable(QString::number(steps[0])));
+  for (int i = 1; i < 3; ++i) {
+    QVERIFY2(steps[i] - steps[i - 1] >= TSpinButton::kRepeatMs, qPrintable(QString::number(steps[i] - steps[i - 1])));
+  }
+  QCOMPARE(box->value(), 104);
+}
+
+void WindowTest::buttonKeys_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<bool>("presses");
+  QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+  QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+  QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+  QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+  QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+  QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false;
+}
+
+void WindowTest::buttonKeys() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(bool, presses);
+  form_->SpinEdit1->setValue(1);  // keep each picture tiny
+  form_->SpinEdit2->setValue(1);
+  QSignalSpy clicks(form_->Button1, &QPushButton::clicked);
+  QTest::keyClick(form_->Button1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(clicks.size(), presses ? 1 : 0);
+  QCOMPARE(QFile::exists(QStringLiteral("1.wbmp")), presses);
+}
+
+void WindowTest::enterAfterStartWritesTheDefaultPicture() {
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  const QByteArray bytes = ReadFile(QStringLiteral("1.wbmp"));
+  QCOMPARE(bytes.size(), 1250);
+  QCOMPARE(bytes.left(8), QByteArray::fromHex("000064640008DB33"));
+  QCOMPARE(form_->Edit3->text(), QStringLiteral("1.wbmp"));
+}
+
+void WindowTest::clickingTheButtonLeavesTheBoxFirst() {
+  TSpinEdit* box = form_->SpinEdit1;
+  QTest::mouseClick(box, Qt::LeftButton);
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("0"));
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(box->text(), QStringLiteral("1"));
+  const QByteArray bytes = ReadFile(QStringLiteral("1.wbmp"));
+  QCOMPARE(bytes.left(4), QByteArray::fromHex("00000164"));
+  QCOMPARE(bytes.size(), 13);  // 1 x 100 pixels
+}
+
+void WindowTest::failureIsShownAndTheWindowCarriesOn() {
+  const QString name = QStringLiteral("no such folder/1.wbmp");
+  form_->Edit3->setText(name);
+  ShownBox seen;
+  CloseNextMessageBox(&seen);
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+
+  QVERIFY(seen.shown);
+  QCOMPARE(seen.text, QStringLiteral("Invalid filename."));
+  QCOMPARE(seen.title, Application()->title());
+  QCOMPARE(seen.icon, QMessageBox::Critical);
+  QCOMPARE(seen.buttons, 1);
+  QVERIFY(form_->isVisible());
+  QCOMPARE(form_->Edit3->text(), name);
+  QCOMPARE(blotterwisp::RandomSeed, 0u);
+
+  // A file that is in the way as a folder: the box, then a good run.
+  QDir().mkdir(QStringLiteral("taken"));
+  form_->Edit3->setText(QStringLiteral("taken"));
+  CloseNextMessageBox(&seen);
+  QTest::keyClick(form_->Button1, Qt::Key_Return);
+  QCOMPARE(seen.text, QStringLiteral("File access denied."));
+
+  form_->Edit3->setText(QStringLiteral("1.wbmp"));
+  QTest::keyClick(form_->Button1, Qt::Key_Return);
+  QCOMPARE(ReadFile(QStringLiteral("1.wbmp")).size(), 1250);
+}
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  WindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"
