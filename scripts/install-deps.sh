@@ -2,16 +2,19 @@
 # Installs the Debian packages Blotterwisp needs, skipping those already there.
 #   scripts/install-deps.sh build   what building and running the program needs
 #   scripts/install-deps.sh test    that, plus what the tests and benchmark need
-#   scripts/install-deps.sh screenshot  that, plus what scripts/screenshot.sh needs
+#   scripts/install-deps.sh package that, plus what making the .deb needs
+#   scripts/install-deps.sh screenshot  what scripts/screenshot.sh needs
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev)
-test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool)
+build=(cmake ninja-build g++ qt6-base-dev librsvg2-bin)
+test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool desktop-file-utils appstream dpkg-dev file)
+package=(dpkg-dev file)
 screenshot=(x11-apps netpbm)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" "${test[@]}") ;;
+  package) wanted=("${build[@]}" "${package[@]}") ;;
   screenshot) wanted=("${build[@]}" "${test[@]}" "${screenshot[@]}") ;;
   *) echo "usage: $0 [build|test|screenshot]" >&2; exit 2 ;;
 esac

@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
   // The window is laid out in pixels for 96 dpi and is not scaled.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 
+  // Lets the desktop match the window to its menu entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(BLOTTERWISP_APP_ID));
   TApplication application(argc, argv);
   TForm1 form;
   form.show();
