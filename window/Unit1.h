@@ -9,7 +9,7 @@ class TButton;
 class TSpinEdit;
 
 // The program's only window: a file name, a width, a height and the button
-// that writes the picture.
+// that writes the picture. Needs a TApplication, which shows its failures.
 class TForm1 : public QWidget {
   Q_OBJECT
 

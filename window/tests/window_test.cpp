@@ -93,6 +93,7 @@ class WindowTest : public QObject {
   void enterAfterStartWritesTheDefaultPicture();
   void clickingTheButtonLeavesTheBoxFirst();
   void failureIsShownAndTheWindowCarriesOn();
+  void closingTheWindowEndsTheLoopWithCodeZero();
 
  private:
   TSpinEdit* Box(const char* name) { return form_->findChild<TSpinEdit*>(QLatin1String(name)); }
@@ -476,6 +477,11 @@ void WindowTest::failureIsShownAndTheWindowCarriesOn() {
   form_->Edit3->setText(QStringLiteral("1.wbmp"));
   QTest::keyClick(form_->Button1, Qt::Key_Return);
   QCOMPARE(ReadFile(QStringLiteral("1.wbmp")).size(), 1250);
+}
+
+void WindowTest::closingTheWindowEndsTheLoopWithCodeZero() {
+  QTimer::singleShot(0, form_.get(), &QWidget::close);
+  QCOMPARE(QApplication::exec(), 0);  // what main returns
 }
 
 int main(int argc, char** argv) {
