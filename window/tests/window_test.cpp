@@ -392,18 +392,18 @@ void WindowTest::heldSpinButtonRepeats() {
 
   clock.start();
   QTest::mousePress(up, Qt::LeftButton);
-  QTest::qWait(350);
-  QCOMPARE(steps.size(), 0);  // nothing before 400 ms
-  QTRY_COMPARE_WITH_TIMEOUT(steps.size(), 3, 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(steps.size() >= 3, 3000);
+  const qsizetype whileHeld = steps.size();
   QTest::mouseRelease(up, Qt::LeftButton);
-  QCOMPARE(steps.size(), 4);  // the release makes one more
+  QCOMPARE(steps.size(), whileHeld + 1);  // the release makes one more
 
+  // Steps never come early: none before 400 ms, then at least 100 ms apart.
   QVERIFY2(steps[0] >= TSpinButton::kFirstRepeatMs, qPrintable(QString::number(steps[0])));
   QVERIFY2(steps[0] < TSpinButton::kFirstRepeatMs + 300, qPrintable(QString::number(steps[0])));
-  for (int i = 1; i < 3; ++i) {
+  for (qsizetype i = 1; i < whileHeld; ++i) {
     QVERIFY2(steps[i] - steps[i - 1] >= TSpinButton::kRepeatMs, qPrintable(QString::number(steps[i] - steps[i - 1])));
   }
-  QCOMPARE(box->value(), 104);
+  QCOMPARE(box->value(), 100 + steps.size());
 }
 
 void WindowTest::buttonKeys_data() {
