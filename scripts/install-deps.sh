@@ -7,8 +7,8 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev librsvg2-bin)
-test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool desktop-file-utils appstream dpkg-dev file)
 package=(dpkg-dev file)
+test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool desktop-file-utils appstream "${package[@]}")
 screenshot=(x11-apps netpbm)
 
 case "${1:-build}" in
@@ -16,13 +16,13 @@ case "${1:-build}" in
   test) wanted=("${build[@]}" "${test[@]}") ;;
   package) wanted=("${build[@]}" "${package[@]}") ;;
   screenshot) wanted=("${build[@]}" "${test[@]}" "${screenshot[@]}") ;;
-  *) echo "usage: $0 [build|test|screenshot]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|test|package|screenshot]" >&2; exit 2 ;;
 esac
 
 missing=()
-for package in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
+for name in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$name")
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -7,8 +7,7 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title_(TitleForExecutable(applicationFilePath())) {}
 
 QString TApplication::TitleForExecutable(const QString& path) {
-  QString name = QFileInfo(path).fileName();
-  name.truncate(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
+  const QString name = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
   return name.left(1) + name.mid(1).toLower();
 }
 

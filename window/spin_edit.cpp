@@ -86,9 +86,8 @@ void TSpinEdit::setRange(int minValue, int maxValue) {
 }
 
 int TSpinEdit::ParseValue(const QString& text, int fallback) {
-  qsizetype i = 0;
-  const bool negative = !text.isEmpty() && text[0] == QLatin1Char('-');
-  if (!text.isEmpty() && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+'))) ++i;
+  const bool negative = text.startsWith(QLatin1Char('-'));
+  qsizetype i = (negative || text.startsWith(QLatin1Char('+'))) ? 1 : 0;
   if (i == text.size()) return fallback;
   long long magnitude = 0;
   for (; i < text.size(); ++i) {
@@ -121,11 +120,21 @@ void TSpinEdit::EnterFromSpinButton() {
   selectAll();
 }
 
-bool TSpinEdit::IsAccepted(QChar c) const {
-  if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) return false;
-  if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;  // Backspace, Ctrl+C and the like
-  if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-')) return true;
-  return locale().decimalPoint().contains(c);
+namespace {
+
+// Backspace, Ctrl+C and the like: editing keys, not text.
+bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+}  // namespace
+
+bool TSpinEdit::IsAccepted(const QString& typed) const {
+  const QString decimalPoint = locale().decimalPoint();
+  return std::all_of(typed.begin(), typed.end(), [&](QChar c) {
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) return false;
+    if (IsControl(c)) return true;
+    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-')) return true;
+    return decimalPoint.contains(c);
+  });
 }
 
 int TSpinEdit::Room() const {
@@ -161,9 +170,8 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const QString typed = event->text();
-  const bool printable = std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
-  if (printable) {
-    if (!std::all_of(typed.begin(), typed.end(), [this](QChar c) { return IsAccepted(c); })) {
+  if (!std::all_of(typed.begin(), typed.end(), IsControl)) {
+    if (!IsAccepted(typed)) {
       QApplication::beep();
       return;
     }
@@ -174,7 +182,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
 
 void TSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
   const QString committed = event->commitString();
-  const bool accepted = std::all_of(committed.begin(), committed.end(), [this](QChar c) { return IsAccepted(c); });
+  const bool accepted = IsAccepted(committed);
   if (committed.isEmpty() || (accepted && Room() >= committed.size())) {
     QLineEdit::inputMethodEvent(event);
     return;

@@ -84,7 +84,7 @@ class TSpinEdit : public QLineEdit {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  bool IsAccepted(QChar c) const;
+  bool IsAccepted(const QString& typed) const;  // every character may be typed
   int Room() const;  // how many more characters typing may insert
   void PasteFrom(bool selection);
   void StepBy(int delta);
