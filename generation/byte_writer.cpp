@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 namespace blotterwisp {
 namespace {
@@ -101,6 +104,30 @@ class Descriptor {
   int fd_;
 };
 
+// Takes the exclusive lock without waiting for a real holder; returns 0 or
+// the errno of the failure.
+//
+// The lock of the previous call's descriptor can outlive its close by a few
+// microseconds: a process that looks at our descriptors through /proc (lsof,
+// a system monitor) holds a reference to it until it lets go, and the lock
+// goes with the last reference. So a conflict is retried for a few
+// milliseconds, far shorter than any program that really has the file open.
+int LockExclusive(int fd) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kStaleLockGrace = std::chrono::milliseconds(20);
+  constexpr auto kPause = std::chrono::microseconds(100);
+  std::optional<Clock::time_point> deadline;  // read the clock only after a conflict
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (error != EWOULDBLOCK) return error;
+    if (!deadline) deadline = Clock::now() + kStaleLockGrace;
+    if (Clock::now() >= *deadline) return error;
+    std::this_thread::sleep_for(kPause);
+  }
+}
+
 }  // namespace
 
 void WriteByteAt(const std::string& fileName, std::int32_t position, std::uint8_t value) {
@@ -114,13 +141,10 @@ void WriteByteAt(const std::string& fileName, std::int32_t position, std::uint8_
   Descriptor file(fd);
 
   // Nobody else may have the file while we write it.
-  int locked;
-  do {
-    locked = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    ThrowOpenError(fileName, errno == EWOULDBLOCK ? "The file is in use by another program"
-                                                  : Describe(errno));
+  const int lockError = LockExclusive(fd);
+  if (lockError != 0) {
+    ThrowOpenError(fileName, lockError == EWOULDBLOCK ? "The file is in use by another program"
+                                                      : Describe(lockError));
   }
 
   ssize_t written;

@@ -37,9 +37,10 @@ class FileWriteError : public std::runtime_error {
 // name counts as absent, and its creation fails with "File access denied").
 //
 // The name goes to the system unchanged; a relative name is resolved against
-// the current directory. The file is opened, locked exclusively (flock, no
-// waiting), written at the position and closed within the call; nothing stays
-// open or buffered afterwards. A position inside the file replaces that byte, a
+// the current directory. The file is opened, locked exclusively (flock; a
+// lock still held after a grace of a few milliseconds is a conflict), written
+// at the position and closed within the call; nothing stays open or buffered
+// afterwards. A position inside the file replaces that byte, a
 // position at or past the end lengthens the file; the file is never shortened.
 // A name that cannot take a byte at a position (a FIFO, a terminal) fails with
 // FileWriteError rather than blocking; a device that accepts positioned writes

@@ -2,10 +2,13 @@
 
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <fcntl.h>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -180,6 +183,30 @@ TEST(WriteByteAtTest, FileLockedByAnotherProcessIsRefused) {
   ::close(ready[0]);
   ::waitpid(holder, nullptr, 0);
   EXPECT_EQ(Outcome(name), "ok");  // released: the next call goes through
+}
+
+TEST(WriteByteAtTest, InspectingOurDescriptorsIsNotAConflict) {
+  // A process reading /proc/<pid>/fd (as lsof does) briefly holds each file it
+  // looks at, and with it the lock of a descriptor we have just closed. The
+  // next call must not take that for another program holding the file.
+  TempDir dir;
+  const std::string name = dir.File("watched.wbmp");
+  WriteBytes(name, {0});
+  const int probe = ::dup(0);  // the number the writer's descriptor will get
+  ::close(probe);
+  const std::string watched = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(probe);
+
+  const pid_t watcher = ::fork();
+  ASSERT_GE(watcher, 0);
+  if (watcher == 0) {
+    char target[512];
+    for (;;) (void)::readlink(watched.c_str(), target, sizeof target);
+  }
+  std::string outcome = "ok";
+  for (int i = 0; i < 200000 && outcome == "ok"; ++i) outcome = Outcome(name, i % 4096);
+  ::kill(watcher, SIGKILL);
+  ::waitpid(watcher, nullptr, 0);
+  EXPECT_EQ(outcome, "ok");
 }
 
 TEST(WriteByteAtTest, FifoFailsInsteadOfHanging) {
