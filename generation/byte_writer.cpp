@@ -131,6 +131,9 @@ int LockExclusive(int fd) {
 }  // namespace
 
 void WriteByteAt(const std::string& fileName, std::int32_t position, std::uint8_t value) {
+  // The system would take the name only up to a NUL and write some other file.
+  if (fileName.find('\0') != std::string::npos) throw InOutError("Invalid filename");
+
   // The common case, an existing regular file, costs one open; the existence
   // test and the creation run only when that open fails.
   int fd = ::open(fileName.c_str(), kOpenFlags);

@@ -46,6 +46,9 @@ class FileWriteError : public std::runtime_error {
 // FileWriteError rather than blocking; a device that accepts positioned writes
 // (a disk, /dev/null) takes the byte on its own terms.
 //
+// A name holding a NUL character is refused with InOutError "Invalid filename"
+// before anything is looked up, created or opened.
+//
 // Throws InOutError when the file cannot be created (nothing is created then),
 // FileOpenError when it cannot be opened or locked (a file this call created
 // stays behind, empty), and FileWriteError when the byte cannot be written or

@@ -109,12 +109,17 @@ TEST(WriteByteAtTest, CreationFailuresNameTheirCause) {
       {dir.File("folder"), "InOutError: File access denied"},
       {dir.File("folder/"), "InOutError: File access denied"},
       {dir.File(std::string(300, 'x')), "InOutError: I/O error 36"},  // ENAMETOOLONG
+      // The system would stop reading the name at the NUL: "nul" and "plain".
+      {dir.File(std::string("nul\0tail", 8)), "InOutError: Invalid filename"},
+      {dir.File(std::string("plain\0", 6)), "InOutError: Invalid filename"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Outcome(c.name), c.expected) << "name \"" << c.name << "\"";
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("nul")));
+  EXPECT_EQ(ReadBytes(dir.File("plain")), Bytes{1});
 }
 
 TEST(WriteByteAtTest, ReadOnlyFileFailsToOpenWithItsFullPath) {

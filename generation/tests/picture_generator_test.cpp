@@ -109,13 +109,18 @@ TEST_F(GeneratePictureTest, SmallerRunKeepsTheTailOfALargerFile) {
 }
 
 TEST_F(GeneratePictureTest, UnwritableNameFailsBeforeAnyDraw) {
-  try {
-    GeneratePicture(100, 100, dir_.File("missing/1.wbmp"));
-    FAIL() << "no failure";
-  } catch (const InOutError& e) {
-    EXPECT_STREQ(e.what(), "Invalid filename");
+  for (const std::string& name : {dir_.File("missing/1.wbmp"), dir_.File(std::string("nul\0tail", 8))}) {
+    SCOPED_TRACE(name);
+    RandomSeed = 0;
+    try {
+      GeneratePicture(100, 100, name);
+      ADD_FAILURE() << "no failure";
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), "Invalid filename");
+    }
+    EXPECT_EQ(RandomSeed, 0u);
   }
-  EXPECT_EQ(RandomSeed, 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
 TEST_F(GeneratePictureTest, FailureInTheMiddleKeepsWhatWasWritten) {
@@ -140,12 +145,34 @@ TEST_F(GeneratePictureTest, FailureInTheMiddleKeepsWhatWasWritten) {
 }
 
 TEST_F(GeneratePictureTest, SizesBeyondAddressablePositionsFailBeforeWriting) {
-  for (const auto& [width, height] : {std::pair{INT32_MAX, INT32_MAX}, std::pair{INT32_MIN, INT32_MIN},
-                                      std::pair{131072, 131073}}) {
-    EXPECT_THROW(GeneratePicture(width, height, dir_.File("huge")), PictureTooLarge) << width << " x " << height;
-  }
-  EXPECT_FALSE(std::filesystem::exists(dir_.File("huge")));
-  EXPECT_EQ(RandomSeed, 0u);
+  // In a child under a 64-byte file-size limit: were the size check missing,
+  // the run would stop at offset 64 with "File too large" instead of writing
+  // gigabytes. The largest addressable picture, 2^34 pixels, is let through.
+  const std::string name = dir_.File("huge");
+  const std::string result = testing::RunInChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string outcomes;
+    for (const auto& [width, height] : {std::pair{INT32_MAX, INT32_MAX}, std::pair{INT32_MIN, INT32_MIN},
+                                        std::pair{131072, 131073}, std::pair{131072, 131072}}) {
+      RandomSeed = 0;
+      std::string outcome;
+      try {
+        GeneratePicture(width, height, name);
+        outcome = "written";
+      } catch (const PictureTooLarge&) {
+        outcome = std::filesystem::exists(name) || RandomSeed != 0 ? "refused after writing" : "refused";
+      } catch (const FileWriteError&) {
+        outcome = "written up to the limit";
+      }
+      outcomes += std::to_string(width) + "x" + std::to_string(height) + ": " + outcome + "; ";
+    }
+    return outcomes;
+  });
+  EXPECT_EQ(result,
+            "2147483647x2147483647: refused; -2147483648x-2147483648: refused; "
+            "131072x131073: refused; 131072x131072: written up to the limit; ");
 }
 
 }  // namespace
