@@ -6,9 +6,10 @@
 #   scripts/install-deps.sh screenshot  what scripts/screenshot.sh needs
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev librsvg2-bin)
+build=(cmake ninja-build g++ qt6-base-dev librsvg2-bin fonts-wine)
 package=(dpkg-dev file)
-test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool desktop-file-utils appstream "${package[@]}")
+test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox desktop-file-utils appstream
+      lintian man-db "${package[@]}")
 screenshot=(x11-apps netpbm)
 
 case "${1:-build}" in

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "application.h"
 #include "picture_generator.h"
@@ -36,6 +38,7 @@ TSpinEdit* SizeBox(QWidget* parent, const char* name, int top) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SetUpWindow();
   CreateControls();
+  SetUpFont();
   SetUpTabOrder();
 }
 
@@ -51,13 +54,6 @@ void TForm1::SetUpWindow() {
   colours.setColor(QPalette::Window, colours.color(QPalette::Button));
   setPalette(colours);
   setAutoFillBackground(true);
-
-  // 11 pixels whatever the screen's resolution; the sans-serif fallback keeps
-  // every control where it is.
-  QFont face(QStringLiteral("MS Sans Serif"));
-  face.setStyleHint(QFont::SansSerif);
-  face.setPixelSize(11);
-  setFont(face);
 }
 
 void TForm1::CreateControls() {
@@ -76,6 +72,29 @@ void TForm1::CreateControls() {
   Label2 = Place(new QLabel(QStringLiteral("Высота: "), this), "Label2", 4, 52, 44, 13);
   SpinEdit2 = SizeBox(this, "SpinEdit2", 48);
   Label2->setBuddy(SpinEdit2);
+}
+
+void TForm1::SetUpFont() {
+  // 11 pixels whatever the screen's resolution. Where MS Sans Serif is
+  // missing, the desktop's sans-serif face stands in, narrowed until every
+  // caption fits its control; the controls themselves never move.
+  QFont face(QStringLiteral("MS Sans Serif"));
+  face.setStyleHint(QFont::SansSerif);
+  face.setPixelSize(11);
+  constexpr int kNarrowest = 50;
+  for (int stretch = 95; stretch >= kNarrowest && !CaptionsFit(face); stretch -= 5) face.setStretch(stretch);
+  setFont(face);
+}
+
+bool TForm1::CaptionsFit(const QFont& face) const {
+  const QFontMetrics metrics(face);
+  for (const QLabel* label : {Label1, Label2}) {
+    if (metrics.horizontalAdvance(label->text()) > label->contentsRect().width()) return false;
+  }
+  QStyleOptionButton button;
+  button.initFrom(Button1);
+  const QRect inside = Button1->style()->subElementRect(QStyle::SE_PushButtonContents, &button, Button1);
+  return metrics.horizontalAdvance(Button1->text()) <= inside.width();
 }
 
 void TForm1::SetUpTabOrder() {

@@ -30,5 +30,7 @@ class TForm1 : public QWidget {
  private:
   void SetUpWindow();
   void CreateControls();
+  void SetUpFont();
   void SetUpTabOrder();
+  bool CaptionsFit(const QFont& face) const;
 };

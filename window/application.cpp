@@ -1,10 +1,19 @@
 #include "application.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), title_(TitleForExecutable(applicationFilePath())) {}
+TApplication::TApplication(int& argc, char** argv, const QString& faceFile)
+    : QApplication(argc, argv), title_(TitleForExecutable(applicationFilePath())) {
+  if (!faceFile.isEmpty() && QFile::exists(faceFile)) QFontDatabase::addApplicationFont(faceFile);
+}
+
+QByteArray TApplication::PlatformFor(const QByteArray& platformSetting, const QByteArray& display) {
+  if (!platformSetting.isEmpty() || display.isEmpty()) return {};
+  return QByteArrayLiteral("xcb");
+}
 
 QString TApplication::TitleForExecutable(const QString& path) {
   const QString name = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);

@@ -12,7 +12,18 @@ class TApplication : public QApplication {
   Q_OBJECT
 
  public:
-  TApplication(int& argc, char** argv);
+  // Where Debian's fonts-wine puts the window's face, outside fontconfig's path.
+  static constexpr const char* kWindowFaceFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+
+  // Loads the font in `faceFile` for the application when that file is there;
+  // an empty name loads nothing.
+  TApplication(int& argc, char** argv, const QString& faceFile = QString::fromLatin1(kWindowFaceFile));
+
+  // The platform plugin to ask Qt for, from the QT_QPA_PLATFORM and DISPLAY
+  // settings: "xcb" when no platform is set and an X display is there, since
+  // only there can the window place itself (a Wayland session's XWayland
+  // among them); empty to leave Qt's own choice. A set platform always wins.
+  static QByteArray PlatformFor(const QByteArray& platformSetting, const QByteArray& display);
 
   // The executable's file name without its folder, cut at the first "." and
   // with every character after the first in lower case: NOISE.EXE -> Noise.

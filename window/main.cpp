@@ -9,6 +9,9 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   // The window is laid out in pixels for 96 dpi and is not scaled.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  // The window opens at a fixed place, which only X lets a program choose.
+  const QByteArray platform = TApplication::PlatformFor(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+  if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);
 
   // Lets the desktop match the window to its menu entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(BLOTTERWISP_APP_ID));

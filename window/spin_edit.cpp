@@ -59,15 +59,46 @@ void TSpinButton::mouseMoveEvent(QMouseEvent* event) {
 
 void TSpinButton::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !held_) return;
-  held_ = false;
-  repeat_->stop();
-  update();
+  EndHold();
   if (rect().contains(event->position().toPoint())) emit step();
 }
 
+bool TSpinButton::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::WindowBlocked:
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+    case QEvent::UngrabMouse:
+      if (held_) EndHold();  // the release will not come here
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+void TSpinButton::EndHold() {
+  held_ = false;
+  repeat_->stop();
+  update();
+}
+
+// Catches what no event reported: a modal box over a window that was never
+// active, or a release that went to another window.
+bool TSpinButton::PressLost() const {
+  const QWidget* modal = QApplication::activeModalWidget();
+  const bool blocked = modal && !modal->isAncestorOf(this);
+  return blocked || !(QGuiApplication::mouseButtons() & Qt::LeftButton);
+}
+
 void TSpinButton::Repeat() {
-  repeat_->setInterval(kRepeatMs);
-  if (held_ && over_) emit step();
+  if (!held_) return;
+  if (PressLost()) {
+    EndHold();
+    return;
+  }
+  if (repeat_->interval() != kRepeatMs) repeat_->setInterval(kRepeatMs);
+  if (over_) emit step();
 }
 
 TSpinEdit::TSpinEdit(QWidget* parent)

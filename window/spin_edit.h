@@ -8,6 +8,11 @@ class QTimer;
 // One of the two arrow buttons at the right edge of a TSpinEdit. It steps
 // when the left mouse button is released over it; held down, it steps 400 ms
 // after the press and then every 100 ms while the pointer stays on it.
+//
+// The hold ends without a step when the press ends without its release
+// reaching the button: a modal window blocks this one, the window is
+// deactivated or hidden, the mouse grab is lost, or the left button is found
+// up at a repeat.
 class TSpinButton : public QWidget {
   Q_OBJECT
 
@@ -26,9 +31,12 @@ class TSpinButton : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void Repeat();
+  void EndHold();
+  bool PressLost() const;
 
   Qt::ArrowType direction_;
   QTimer* repeat_;

@@ -1,24 +1,47 @@
 #!/usr/bin/env bash
-# Drives the built program under a private X server as a user would: Enter
-# right after start-up writes 1.wbmp; a name in a missing folder brings up the
-# failure box, OK closes it, and the main window carries on.
-#   end_to_end_test.sh PATH/TO/blotterwisp
+# Drives the built program under a private X server as a user would, with real
+# X events from xdotool: on the bare server, or with --openbox under that
+# window manager.
+#   end_to_end_test.sh [--openbox] PATH/TO/blotterwisp
+#
+# - Enter right after start-up writes the known 1.wbmp.
+# - A spin button held down while a failing press opens the failure box, and
+#   let go while the box is up, steps no more once the box is closed.
+# - The failure box is modal: a click on the window's button behind it writes
+#   nothing; after OK the window carries on.
+# - Under openbox: the frame at 192,107, the client area 199 x 105, a resize
+#   refused, the window active at start, and closing it ends the program
+#   with exit code 0.
 set -euo pipefail
+
+manager=
+if [ "${1:-}" = "--openbox" ]; then
+  manager=openbox
+  shift
+fi
 
 if [ -z "${BLOTTERWISP_UNDER_XVFB:-}" ]; then
   export BLOTTERWISP_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" ${manager:+--$manager} "$@"
 fi
 
 program=$(realpath "$1")
 work=$(mktemp -d)
 pid=
+manager_pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL${manager:+ (under $manager)}: $*" >&2
+  ls -l >&2
+  [ -n "${BLOTTERWISP_SHOT:-}" ] && xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng >"$BLOTTERWISP_SHOT"
+  exit 1
+}
+ok() { echo "ok${manager:+ (under $manager)}: $*"; }
 
 # Prints the ids of visible windows titled exactly $1 (xdotool's own match
 # ignores case).
@@ -33,7 +56,7 @@ wait_for() {  # wait_for SECONDS COMMAND...: until COMMAND prints something
   local deadline=$((SECONDS + $1)) out
   shift
   while [ $SECONDS -lt $deadline ]; do
-    out=$("$@")
+    out=$("$@" 2>/dev/null || true)
     [ -n "$out" ] && { echo "$out"; return 0; }
     sleep 0.1
   done
@@ -41,35 +64,129 @@ wait_for() {  # wait_for SECONDS COMMAND...: until COMMAND prints something
 }
 file_size() { stat -c %s "$1" 2>/dev/null || true; }
 size_is() { [ "$(file_size "$1")" = "$2" ] && echo yes || true; }
+written() { [ -s "$1" ] && echo yes || true; }
+header() { od -An -tu1 -N4 "$1" | tr -s ' ' | sed 's/^ //'; }
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && echo yes || true; }
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && echo yes || true; }
+box_up() { windows_titled blotterwisp | grep -v "^$main\$" | head -1; }
+box_gone() { [ -z "$(box_up)" ] && echo gone || true; }
+client_geometry() {  # "X Y WIDTH HEIGHT" of the client area, on the screen
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                           /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+# Keyboard focus to the box: the window manager gives it, the bare server
+# needs it asked for.
+focus_box() {
+  if [ -n "$manager" ]; then
+    wait_for 10 active_is "$1" >/dev/null || fail "the failure box did not get the focus"
+  else
+    xdotool windowfocus --sync "$1"
+  fi
+  sleep 0.3
+}
+# The bare server leaves the focus nowhere when the box goes.
+focus_main() {
+  [ -n "$manager" ] || xdotool windowfocus --sync "$main"
+  sleep 0.3
+}
+# Tab to the name field (its text gets selected), type over it, back to the
+# button and press it.
+press_with_name() {
+  xdotool key Tab
+  xdotool type --delay 20 "$1"
+  xdotool key shift+Tab Return
+}
 
 cd "$work"
 unset QT_QPA_PLATFORM
+if [ -n "$manager" ]; then
+  "$manager" --sm-disable >/dev/null 2>&1 &
+  manager_pid=$!
+  wait_for 20 wm_running >/dev/null || fail "$manager did not start"
+fi
 "$program" &
 pid=$!
 
 main=$(wait_for 20 windows_titled Blotterwisp) || fail "the main window did not appear"
-xdotool windowfocus --sync "$main"
-sleep 0.3  # let Qt settle the focus on the button
+if [ -n "$manager" ]; then
+  wait_for 10 active_is "$main" >/dev/null || fail "the window is not active at start"
+  sleep 0.3
+  read -r x y width height < <(client_geometry "$main")
+  read -r left _ top _ < <(xprop -id "$main" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  [ "$((x - left)),$((y - top))" = "192,107" ] \
+    || fail "the frame is at $((x - left)),$((y - top)) (client $x,$y, border $left, title bar $top)"
+  [ "${width}x$height" = "199x105" ] || fail "the client area is ${width}x$height"
+  ok "frame at 192,107, client area 199 x 105"
+  xdotool windowsize "$main" 300 200
+  sleep 0.5
+  read -r _ _ width height < <(client_geometry "$main")
+  [ "${width}x$height" = "199x105" ] || fail "a resize went through: ${width}x$height"
+  ok "a resize request is refused"
+else
+  xdotool windowfocus --sync "$main"
+  sleep 0.3  # let Qt settle the focus on the button
+fi
+
 xdotool key Return
 wait_for 20 size_is 1.wbmp 1250 >/dev/null || fail "1.wbmp is $(file_size 1.wbmp) bytes, not 1250"
 first=$(od -An -tx1 -N16 1.wbmp | tr -s ' ' | sed 's/^ //')
 [ "$first" = "00 00 64 64 00 08 db 33 45 ab 51 29 5e 6c 14 79" ] || fail "1.wbmp begins $first"
-echo "ok: Enter after start-up wrote the 1,250-byte picture"
+ok "Enter after start-up wrote the 1,250-byte picture"
 
-# Tab to the name field (its text gets selected), type over it, back to the
-# button and press it.
+# Hold the width's up arrow (client 99,30), press the button with a name that
+# fails, let go while the box is up, then OK.
 xdotool key Tab
-xdotool type --delay 20 "no-such-folder/x.wbmp"
-xdotool key shift+Tab Return
-box=$(wait_for 20 windows_titled blotterwisp) || fail "no message box titled blotterwisp"
-echo "ok: the failure box appeared"
-xdotool windowfocus --sync "$box"
-sleep 0.3
+xdotool type --delay 20 "nodir/x.wbmp"
+xdotool key shift+Tab
+xdotool mousemove --window "$main" 99 30 mousedown 1
+sleep 0.7  # repeats are running
+xdotool key Tab Tab Return
+box=$(wait_for 20 box_up) || fail "no message box titled blotterwisp"
+sleep 0.5
+xdotool mouseup 1
+focus_box "$box"
 xdotool key Return
-wait_for 20 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^blotterwisp\$' 2>/dev/null | grep -v '^$main\$')\" ] && echo gone" >/dev/null \
-  || fail "the message box did not close"
+wait_for 20 box_gone >/dev/null || fail "the message box did not close"
+[ ! -e nodir ] || fail "a folder was created"
+ok "a name in a missing folder brought up the failure box; OK closed it"
+
+# The next two pictures, a second apart, have the same width.
+focus_main
+press_with_name a.wbmp
+wait_for 20 written a.wbmp >/dev/null || fail "a.wbmp was not written"
+sleep 1
+press_with_name b.wbmp
+wait_for 20 written b.wbmp >/dev/null || fail "b.wbmp was not written"
+sleep 0.3  # a few milliseconds of writing left at most
+[ "$(header a.wbmp)" = "$(header b.wbmp)" ] && [ "$(file_size a.wbmp)" = "$(file_size b.wbmp)" ] \
+  || fail "the width went on stepping: a.wbmp $(header a.wbmp), $(file_size a.wbmp) bytes; b.wbmp $(header b.wbmp), $(file_size b.wbmp) bytes"
+ok "the held spin button stopped with the box: both pictures $(header a.wbmp | cut -d' ' -f3) wide"
+
+# A folder in the way gives "File access denied"; with the box up the folder
+# goes, and a click on the window's button must not write the picture.
+mkdir taken.wbmp
+press_with_name taken.wbmp
+box=$(wait_for 20 box_up) || fail "no failure box for a folder in the way"
+rmdir taken.wbmp
+xdotool mousemove --window "$main" 56 88 click 1
+sleep 1
+[ ! -e taken.wbmp ] || fail "a click behind the modal box wrote the picture"
+focus_box "$box"
+xdotool key Return
+wait_for 20 box_gone >/dev/null || fail "the message box did not close"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 [ -n "$(windows_titled Blotterwisp)" ] || fail "the main window is gone"
-[ ! -e no-such-folder ] || fail "a folder was created"
-echo "ok: OK closed the box and the main window carries on"
+focus_main
+xdotool key Return
+wait_for 20 size_is taken.wbmp "$(file_size b.wbmp)" >/dev/null || fail "the window did not carry on after OK"
+ok "the failure box is modal; after OK the window carries on"
+
+if [ -n "$manager" ]; then
+  xdotool key alt+F4
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" = 0 ] || fail "closing the window ended the program with status $status"
+  ok "closing the window ended the program with status 0"
+fi
 echo "1 passed, 0 failed"

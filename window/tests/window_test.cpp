@@ -4,18 +4,25 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "Unit1.h"
 #include "application.h"
@@ -24,6 +31,9 @@
 #include "spin_edit.h"
 
 namespace {
+
+// Whether the application was given the window's own face (see main).
+bool withFace = true;
 
 // What a message box showed before the test closed it.
 struct ShownBox {
@@ -73,6 +83,9 @@ class WindowTest : public QObject {
   void applicationTitleFollowsTheExecutableName();
   void messageGetsAPeriodAfterLettersAndDigits_data();
   void messageGetsAPeriodAfterLettersAndDigits();
+  void captionsAreDrawnWholeInsideTheirControls();
+  void platformIsChosenOnlyWhenNobodyChoseOne_data();
+  void platformIsChosenOnlyWhenNobodyChoseOne();
 
   void spinEditReadsWithoutClamping_data();
   void spinEditReadsWithoutClamping();
@@ -87,15 +100,20 @@ class WindowTest : public QObject {
   void spinButtonTakesFocusAndSelectsTheText();
   void spinButtonReleasedElsewhereDoesNotStep();
   void heldSpinButtonRepeats();
+  void heldSpinButtonStopsWhenThePressIsLost_data();
+  void heldSpinButtonStopsWhenThePressIsLost();
 
   void buttonKeys_data();
   void buttonKeys();
   void enterAfterStartWritesTheDefaultPicture();
   void clickingTheButtonLeavesTheBoxFirst();
   void failureIsShownAndTheWindowCarriesOn();
+  void pastedNameWithANulIsRefused();
   void closingTheWindowEndsTheLoopWithCodeZero();
 
  private:
+  static void PressOn(QWidget* widget);
+  static void ReleaseOn(QWidget* widget, QPoint where);
   TSpinEdit* Box(const char* name) { return form_->findChild<TSpinEdit*>(QLatin1String(name)); }
 
   QTemporaryDir dir_;
@@ -127,8 +145,13 @@ void WindowTest::startsWithItsLayout() {
   QVERIFY(flags & Qt::WindowMaximizeButtonHint);
   QVERIFY(flags & Qt::WindowSystemMenuHint);
   QCOMPARE(form_->palette().color(QPalette::Window), form_->palette().color(QPalette::Button));
-  QCOMPARE(form_->font().family(), QStringLiteral("MS Sans Serif"));
   QCOMPARE(form_->font().pixelSize(), 11);
+  if (withFace) {
+    QVERIFY2(QFile::exists(QString::fromLatin1(TApplication::kWindowFaceFile)), "fonts-wine is not installed");
+    QCOMPARE(QFontInfo(form_->font()).family(), QStringLiteral("MS Sans Serif"));
+  } else {
+    QVERIFY(QFontInfo(form_->font()).family() != QStringLiteral("MS Sans Serif"));
+  }
 
   const struct {
     const char* name;
@@ -202,6 +225,40 @@ void WindowTest::messageGetsAPeriodAfterLettersAndDigits() {
   QFETCH(QString, message);
   QFETCH(QString, shown);
   QCOMPARE(TApplication::MessageForDisplay(message), shown);
+}
+
+void WindowTest::captionsAreDrawnWholeInsideTheirControls() {
+  for (const QLabel* label : {form_->Label1, form_->Label2}) {
+    const int text = QFontMetrics(label->font()).horizontalAdvance(label->text());  // trailing space included
+    QVERIFY2(text <= label->contentsRect().width(),
+             qPrintable(QStringLiteral("%1: %2 > %3").arg(label->text()).arg(text).arg(label->contentsRect().width())));
+  }
+  const QPushButton* button = form_->Button1;
+  QStyleOptionButton option;
+  option.initFrom(button);
+  const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+  const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
+  QVERIFY2(text <= inside.width(), qPrintable(QStringLiteral("button: %1 > %2").arg(text).arg(inside.width())));
+  QCOMPARE(QFontInfo(button->font()).family(), QFontInfo(form_->font()).family());
+}
+
+void WindowTest::platformIsChosenOnlyWhenNobodyChoseOne_data() {
+  QTest::addColumn<QByteArray>("setting");  // QT_QPA_PLATFORM
+  QTest::addColumn<QByteArray>("display");  // DISPLAY
+  QTest::addColumn<QByteArray>("chosen");
+  QTest::newRow("X session") << QByteArray() << QByteArray(":0") << QByteArray("xcb");
+  QTest::newRow("Wayland session with XWayland") << QByteArray() << QByteArray(":1") << QByteArray("xcb");
+  QTest::newRow("Wayland without XWayland") << QByteArray() << QByteArray() << QByteArray();
+  QTest::newRow("set to wayland") << QByteArray("wayland") << QByteArray(":0") << QByteArray();
+  QTest::newRow("set to offscreen") << QByteArray("offscreen") << QByteArray() << QByteArray();
+  QTest::newRow("set to xcb") << QByteArray("xcb") << QByteArray(":0") << QByteArray();
+}
+
+void WindowTest::platformIsChosenOnlyWhenNobodyChoseOne() {
+  QFETCH(QByteArray, setting);
+  QFETCH(QByteArray, display);
+  QFETCH(QByteArray, chosen);
+  QCOMPARE(TApplication::PlatformFor(setting, display), chosen);
 }
 
 void WindowTest::spinEditReadsWithoutClamping_data() {
@@ -382,6 +439,17 @@ void WindowTest::spinButtonReleasedElsewhereDoesNotStep() {
   QCOMPARE(box->text(), QStringLiteral("100"));
 }
 
+// Presses and releases go through the window system's path, as real ones
+// do, so that Qt tracks the button state, the implicit grab and modal blocking.
+void WindowTest::PressOn(QWidget* widget) {
+  QTest::mousePress(widget->window()->windowHandle(), Qt::LeftButton, {},
+                    widget->mapTo(widget->window(), widget->rect().center()));
+}
+
+void WindowTest::ReleaseOn(QWidget* widget, QPoint where) {
+  QTest::mouseRelease(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), where));
+}
+
 void WindowTest::heldSpinButtonRepeats() {
   // The timing is the behaviour here, so the test waits real time.
   TSpinEdit* box = form_->SpinEdit1;
@@ -391,19 +459,90 @@ void WindowTest::heldSpinButtonRepeats() {
   connect(up, &TSpinButton::step, this, [&] { steps.append(clock.elapsed()); });
 
   clock.start();
-  QTest::mousePress(up, Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(steps.size() >= 3, 3000);
+  PressOn(up);
+  QTRY_VERIFY_WITH_TIMEOUT(steps.size() >= 8, 3000);
   const qsizetype whileHeld = steps.size();
-  QTest::mouseRelease(up, Qt::LeftButton);
+  ReleaseOn(up, up->rect().center());
   QCOMPARE(steps.size(), whileHeld + 1);  // the release makes one more
-
-  // Steps never come early: none before 400 ms, then at least 100 ms apart.
-  QVERIFY2(steps[0] >= TSpinButton::kFirstRepeatMs, qPrintable(QString::number(steps[0])));
-  QVERIFY2(steps[0] < TSpinButton::kFirstRepeatMs + 300, qPrintable(QString::number(steps[0])));
-  for (qsizetype i = 1; i < whileHeld; ++i) {
-    QVERIFY2(steps[i] - steps[i - 1] >= TSpinButton::kRepeatMs, qPrintable(QString::number(steps[i] - steps[i - 1])));
-  }
   QCOMPARE(box->value(), 100 + steps.size());
+
+  // The first step 400 ms after the press, then one every 100 ms; the upper
+  // bounds leave room for the event loop's own latency only.
+  const QString times = [&] {
+    QStringList list;
+    for (qint64 t : steps) list << QString::number(t);
+    return list.join(QLatin1Char(' '));
+  }();
+  QVERIFY2(steps[0] >= 400 && steps[0] < 450, qPrintable(times));
+  const double meanRepeat = double(steps[whileHeld - 1] - steps[0]) / double(whileHeld - 1);
+  QVERIFY2(meanRepeat >= 97 && meanRepeat < 110, qPrintable(times));
+  for (qsizetype i = 1; i < whileHeld; ++i) QVERIFY2(steps[i] - steps[i - 1] >= 80, qPrintable(times));
+}
+
+void WindowTest::heldSpinButtonStopsWhenThePressIsLost_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("failure box opened, released on it") << "failure box";
+  QTest::newRow("another window activated") << "other window";
+  QTest::newRow("window hidden") << "hidden";
+  QTest::newRow("button up at a repeat") << "button up";
+}
+
+void WindowTest::heldSpinButtonStopsWhenThePressIsLost() {
+  QFETCH(QString, how);
+  TSpinEdit* width = form_->SpinEdit1;
+  TSpinButton* up = width->upButton();
+  QWidget other;
+  other.setGeometry(400, 400, 100, 100);
+
+  PressOn(up);
+  QTRY_VERIFY_WITH_TIMEOUT(width->value() > 100, 2000);  // repeating
+
+  if (how == QLatin1String("failure box")) {
+    // Tab, Tab, Return with the mouse still down; the release goes to the box.
+    form_->Edit3->setText(QStringLiteral("nodir/x.wbmp"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form_->Button1);
+    bool released = false;
+    QTimer::singleShot(0, this, [&] {
+      QTRY_VERIFY(QApplication::activeModalWidget());
+      QWidget* box = QApplication::activeModalWidget();
+      QTest::qWait(500);  // longer than a repeat
+      ReleaseOn(box, QPoint(5, 5));
+      released = true;
+      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    QTest::keyClick(form_->Button1, Qt::Key_Return);
+    QVERIFY(released);
+  } else if (how == QLatin1String("other window")) {
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+  } else if (how == QLatin1String("hidden")) {
+    form_->hide();
+    QTest::qWait(200);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  } else {
+    // The release goes straight to another control, past the button's grab,
+    // as when another program took the pointer.
+    QTest::mouseRelease(form_->Label1, Qt::LeftButton);
+  }
+
+  // Over the next second nothing steps, and a late release adds nothing.
+  const int widthAfter = width->value();
+  QTest::qWait(1000);
+  QCOMPARE(width->value(), widthAfter);
+  if (how == QLatin1String("other window") || how == QLatin1String("hidden")) ReleaseOn(up, up->rect().center());
+  QCOMPARE(width->value(), widthAfter);
+  QCOMPARE(form_->SpinEdit2->value(), 100);
+
+  // The button is not stuck: a new hold repeats again.
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  PressOn(up);
+  QTRY_VERIFY_WITH_TIMEOUT(width->value() > widthAfter + 1, 2000);
+  ReleaseOn(up, QPoint(-5, -5));
 }
 
 void WindowTest::buttonKeys_data() {
@@ -479,15 +618,43 @@ void WindowTest::failureIsShownAndTheWindowCarriesOn() {
   QCOMPARE(ReadFile(QStringLiteral("1.wbmp")).size(), 1250);
 }
 
+void WindowTest::pastedNameWithANulIsRefused() {
+  // The system would see the name only up to the NUL and write "nul".
+  const QString name = QStringLiteral("nul") + QChar(0) + QStringLiteral("tail");
+  QGuiApplication::clipboard()->setText(name);
+  form_->Edit3->setFocus();
+  form_->Edit3->selectAll();
+  QTest::keySequence(form_->Edit3, QKeySequence::Paste);
+  QCOMPARE(form_->Edit3->text(), name);
+
+  ShownBox seen;
+  CloseNextMessageBox(&seen);
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QVERIFY(seen.shown);
+  QCOMPARE(seen.text, QStringLiteral("Invalid filename."));
+  QVERIFY(!QFile::exists(QStringLiteral("nul")));
+  QCOMPARE(blotterwisp::RandomSeed, 0u);
+}
+
 void WindowTest::closingTheWindowEndsTheLoopWithCodeZero() {
   QTimer::singleShot(0, form_.get(), &QWidget::close);
   QCOMPARE(QApplication::exec(), 0);  // what main returns
 }
 
 int main(int argc, char** argv) {
-  TApplication application(argc, argv);
+  // -without-face: run as on a system that lacks the window's own face.
+  std::vector<char*> arguments(argv, argv + argc);
+  const auto flag = std::find_if(arguments.begin(), arguments.end(),
+                                 [](const char* a) { return std::strcmp(a, "-without-face") == 0; });
+  withFace = flag == arguments.end();
+  if (!withFace) arguments.erase(flag);
+  int count = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+
+  TApplication application(count, arguments.data(),
+                           withFace ? QString::fromLatin1(TApplication::kWindowFaceFile) : QString());
   WindowTest test;
-  return QTest::qExec(&test, argc, argv);
+  return QTest::qExec(&test, count, arguments.data());
 }
 
 #include "window_test.moc"
