@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "byte_writer.h"
 #include "picture_generator.h"
 #include "random_source.h"
 #include "system_call_faults.h"
@@ -21,15 +20,11 @@ namespace {
 using testing::Fault;
 using testing::PlannedFault;
 using testing::ReadBytes;
+using testing::StateAfter;
 using testing::SystemCall;
 using testing::TempDir;
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint32_t StateAfter(int draws) {
-  std::uint32_t state = 0;
-  for (int i = 0; i < draws; ++i) state = state * 134775813u + 1u;
-  return state;
-}
 
 // The first ten bytes of the first 100 x 100 picture after start-up.
 const Bytes kFirstTen = {0x00, 0x00, 0x64, 0x64, 0x00, 0x08, 0xDB, 0x33, 0x45, 0xAB};
@@ -38,16 +33,7 @@ const Bytes kFirstTen = {0x00, 0x00, 0x64, 0x64, 0x00, 0x08, 0xDB, 0x33, 0x45, 0
 // "<exception type>: <what()>", or "ok".
 std::string RunPicture(const std::string& name) {
   RandomSeed = 0;
-  try {
-    GeneratePicture(100, 100, name);
-    return "ok";
-  } catch (const InOutError& e) {
-    return std::string("InOutError: ") + e.what();
-  } catch (const FileOpenError& e) {
-    return std::string("FileOpenError: ") + e.what();
-  } catch (const FileWriteError& e) {
-    return std::string("FileWriteError: ") + e.what();
-  }
+  return testing::OutcomeOf([&] { GeneratePicture(100, 100, name); });
 }
 
 // Every call of the cycle is made once per byte on an existing file, so the

@@ -19,26 +19,12 @@
 namespace blotterwisp {
 namespace {
 
+using testing::OutcomeOf;
 using testing::ReadBytes;
 using testing::RunInChild;
 using testing::TempDir;
 using testing::WriteBytes;
 using Bytes = std::vector<std::uint8_t>;
-
-// Runs WriteByteAt and returns "<exception type>: <what()>", or "ok".
-template <typename Write>
-std::string OutcomeOf(Write write) {
-  try {
-    write();
-    return "ok";
-  } catch (const InOutError& e) {
-    return std::string("InOutError: ") + e.what();
-  } catch (const FileOpenError& e) {
-    return std::string("FileOpenError: ") + e.what();
-  } catch (const FileWriteError& e) {
-    return std::string("FileWriteError: ") + e.what();
-  }
-}
 
 std::string Outcome(const std::string& name, std::int32_t position = 0) {
   return OutcomeOf([&] { WriteByteAt(name, position, 0x42); });

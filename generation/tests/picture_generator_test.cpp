@@ -18,12 +18,7 @@ using testing::ReadBytes;
 using testing::TempDir;
 using Bytes = std::vector<std::uint8_t>;
 
-// The state after `draws` steps from start-up.
-std::uint32_t StateAfter(int draws) {
-  std::uint32_t state = 0;
-  for (int i = 0; i < draws; ++i) state = state * 134775813u + 1u;
-  return state;
-}
+using testing::StateAfter;
 
 class GeneratePictureTest : public ::testing::Test {
  protected:

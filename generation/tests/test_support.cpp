@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "byte_writer.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +74,25 @@ void DropRootPrivileges() {
   if (::geteuid() != 0) return;
   constexpr uid_t kNobody = 65534;
   if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) throw std::runtime_error("cannot drop root");
+}
+
+std::string OutcomeOf(const std::function<void()>& write) {
+  try {
+    write();
+    return "ok";
+  } catch (const InOutError& e) {
+    return std::string("InOutError: ") + e.what();
+  } catch (const FileOpenError& e) {
+    return std::string("FileOpenError: ") + e.what();
+  } catch (const FileWriteError& e) {
+    return std::string("FileWriteError: ") + e.what();
+  }
+}
+
+std::uint32_t StateAfter(int draws) {
+  std::uint32_t state = 0;
+  for (int i = 0; i < draws; ++i) state = state * 134775813u + 1u;
+  return state;
 }
 
 int OpenDescriptorCount() {

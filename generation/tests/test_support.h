@@ -40,4 +40,11 @@ void DropRootPrivileges();
 // Number of file descriptors this process holds open.
 int OpenDescriptorCount();
 
+// Runs `write` and returns "<exception type>: <what()>" for the byte writer's
+// failures, or "ok".
+std::string OutcomeOf(const std::function<void()>& write);
+
+// The pseudo-random state after `draws` steps from start-up.
+std::uint32_t StateAfter(int draws);
+
 }  // namespace blotterwisp::testing
