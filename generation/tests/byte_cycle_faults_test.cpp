@@ -25,7 +25,6 @@ using testing::SystemCall;
 using testing::TempDir;
 using Bytes = std::vector<std::uint8_t>;
 
-
 // The first ten bytes of the first 100 x 100 picture after start-up.
 const Bytes kFirstTen = {0x00, 0x00, 0x64, 0x64, 0x00, 0x08, 0xDB, 0x33, 0x45, 0xAB};
 

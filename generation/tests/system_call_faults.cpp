@@ -46,7 +46,6 @@ PlannedFault::PlannedFault(const Fault& fault) {
 
 PlannedFault::~PlannedFault() { plan.reset(); }
 
-int PlannedFault::calls() const { return plan->calls; }
 int PlannedFault::failures() const { return plan->failures; }
 
 }  // namespace blotterwisp::testing

@@ -26,8 +26,7 @@ class PlannedFault {
   PlannedFault(const PlannedFault&) = delete;
   PlannedFault& operator=(const PlannedFault&) = delete;
 
-  // How many calls of the planned kind were made, and how many of them failed.
-  int calls() const;
+  // How many calls of the planned kind failed.
   int failures() const;
 };
 
