@@ -28,7 +28,7 @@ Control* Place(Control* control, const char* name, int left, int top, int width,
 TSpinEdit* SizeBox(QWidget* parent, const char* name, int top) {
   auto* box = Place(new TSpinEdit(parent), name, 60, top, 49, 22);
   box->setRange(kMinSize, kMaxSize);
-  box->setMaxLength(kTypedDigits);
+  box->setTypingLimit(kTypedDigits);
   box->setValue(kInitialSize);
   return box;
 }

@@ -169,8 +169,8 @@ bool TSpinEdit::IsAccepted(const QString& typed) const {
 }
 
 int TSpinEdit::Room() const {
-  if (maxTyped_ <= 0) return INT_MAX;
-  return maxTyped_ - static_cast<int>(text().size() - selectedText().size());
+  if (typingLimit_ <= 0) return INT_MAX;
+  return typingLimit_ - static_cast<int>(text().size() - selectedText().size());
 }
 
 void TSpinEdit::PasteFrom(bool selection) {

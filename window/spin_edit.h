@@ -51,8 +51,8 @@ class TSpinButton : public QWidget {
 // value to the nearer bound and rewrites the text. The spin buttons and the Up
 // and Down keys add or subtract 1, clamped to the range. Typing takes digits,
 // "+", "-", the locale's decimal separator and control characters but Enter;
-// anything else is refused with a beep. Typing and pasting stop at maxLength()
-// characters, text written by steps or setValue() does not. Entering the box
+// anything else is refused with a beep. Typing and pasting stop at
+// typingLimit() characters, text written by steps or setValue() does not. Entering the box
 // by Tab or through a spin button selects its whole text, a click does not.
 class TSpinEdit : public QLineEdit {
   Q_OBJECT
@@ -64,10 +64,10 @@ class TSpinEdit : public QLineEdit {
   int maxValue() const { return max_; }
   void setRange(int minValue, int maxValue);
 
-  // The typing and pasting limit; the line edit's own maxLength would also
-  // cut setText().
-  int maxLength() const { return maxTyped_; }
-  void setMaxLength(int length) { maxTyped_ = length; }
+  // How many characters typing and pasting may leave in the box; 0 for no
+  // limit. Not the line edit's own maxLength, which would also cut setText().
+  int typingLimit() const { return typingLimit_; }
+  void setTypingLimit(int length) { typingLimit_ = length; }
 
   int value() const;
   void setValue(int value);  // clamped to the range
@@ -100,7 +100,7 @@ class TSpinEdit : public QLineEdit {
 
   int min_ = 0;
   int max_ = 100;
-  int maxTyped_ = 0;  // 0: no limit
+  int typingLimit_ = 0;
   TSpinButton* up_;
   TSpinButton* down_;
 };

@@ -176,7 +176,9 @@ void WindowTest::startsWithItsLayout() {
   for (TSpinEdit* box : {form_->SpinEdit1, form_->SpinEdit2}) {
     QCOMPARE(box->minValue(), 1);
     QCOMPARE(box->maxValue(), 3000);
-    QCOMPARE(box->maxLength(), 3);
+    QCOMPARE(box->typingLimit(), 3);
+    // The typing limit is not the line edit's own, which would cut setText().
+    QCOMPARE(box->property("maxLength").toInt(), QLineEdit().maxLength());
   }
   QCOMPARE(form_->Label1->buddy(), form_->SpinEdit1);
   QCOMPARE(form_->Label2->buddy(), form_->SpinEdit2);
