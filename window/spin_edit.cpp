@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 TSpinButton::TSpinButton(Qt::ArrowType direction, QWidget* parent)
     : QWidget(parent), direction_(direction), repeat_(new QTimer(this)) {
@@ -103,8 +106,6 @@ void TSpinButton::Repeat() {
 
 TSpinEdit::TSpinEdit(QWidget* parent)
     : QLineEdit(parent), up_(new TSpinButton(Qt::UpArrow, this)), down_(new TSpinButton(Qt::DownArrow, this)) {
-  // A drop would bypass the length limit.
-  setAcceptDrops(false);
   connect(up_, &TSpinButton::pressed, this, &TSpinEdit::EnterFromSpinButton);
   connect(down_, &TSpinButton::pressed, this, &TSpinEdit::EnterFromSpinButton);
   connect(up_, &TSpinButton::step, this, &TSpinEdit::stepUp);
@@ -168,17 +169,28 @@ bool TSpinEdit::IsAccepted(const QString& typed) const {
   });
 }
 
-int TSpinEdit::Room() const {
-  if (typingLimit_ <= 0) return INT_MAX;
-  return typingLimit_ - static_cast<int>(text().size() - selectedText().size());
+qsizetype TSpinEdit::Room() const {
+  if (typingLimit_ <= 0) return std::numeric_limits<qsizetype>::max();
+  return std::max<qsizetype>(typingLimit_ - (text().size() - selectedText().size()), 0);
 }
 
-void TSpinEdit::PasteFrom(bool selection) {
+QString TSpinEdit::Admit(const QString& incoming, Entry how) {
+  if (how == Entry::kTyped) {
+    if (!IsAccepted(incoming)) {
+      QApplication::beep();
+      return {};
+    }
+    return incoming.size() <= Room() ? incoming : QString();
+  }
+  return incoming.left(Room());
+}
+
+void TSpinEdit::Paste(const QString& pasted) {
   if (isReadOnly()) return;
-  const QString pasted = QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
-  const int room = Room();
-  if (room <= 0 && !hasSelectedText()) return;
-  insert(pasted.left(std::max(room, 0)));
+  const QString admitted = Admit(pasted, Entry::kPasted);
+  // Nothing to add still replaces a selection, as a paste into a full box
+  // with its text selected empties it.
+  if (!admitted.isEmpty() || hasSelectedText()) insert(admitted);
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {
@@ -197,28 +209,21 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
       break;
   }
   if (event->matches(QKeySequence::Paste)) {
-    PasteFrom(false);
+    Paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
     return;
   }
   const QString typed = event->text();
-  if (!std::all_of(typed.begin(), typed.end(), IsControl)) {
-    if (!IsAccepted(typed)) {
-      QApplication::beep();
-      return;
-    }
-    if (Room() < typed.size()) return;  // full: refused without a beep
-  }
+  const bool editingKey = std::all_of(typed.begin(), typed.end(), IsControl);
+  if (!editingKey && Admit(typed, Entry::kTyped).isEmpty()) return;
   QLineEdit::keyPressEvent(event);
 }
 
 void TSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
   const QString committed = event->commitString();
-  const bool accepted = IsAccepted(committed);
-  if (committed.isEmpty() || (accepted && Room() >= committed.size())) {
+  if (committed.isEmpty() || Admit(committed, Entry::kTyped) == committed) {
     QLineEdit::inputMethodEvent(event);
     return;
   }
-  if (!accepted) QApplication::beep();
   QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
   QLineEdit::inputMethodEvent(&withoutCommit);
 }
@@ -240,7 +245,8 @@ void TSpinEdit::contextMenuEvent(QContextMenuEvent* event) {
   for (QAction* action : menu->actions()) {
     if (!action->text().startsWith(pasteText)) continue;
     action->disconnect(this);  // not the line edit's own unlimited paste
-    connect(action, &QAction::triggered, this, [this] { PasteFrom(false); });
+    connect(action, &QAction::triggered, this,
+            [this] { Paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
   }
   menu->popup(event->globalPos());
 }
@@ -249,11 +255,27 @@ void TSpinEdit::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
     deselect();
     setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    PasteFrom(true);
+    Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
     event->accept();
     return;
   }
   QLineEdit::mouseReleaseEvent(event);
+}
+
+// A drop is a paste at the drop point. The dragged text is copied, never
+// moved, so that a drag out of this box cannot lose what the limit leaves out.
+void TSpinEdit::dragMoveEvent(QDragMoveEvent* event) {
+  QLineEdit::dragMoveEvent(event);  // shows where the text would go
+  if (event->isAccepted()) event->setDropAction(Qt::CopyAction);
+}
+
+void TSpinEdit::dropEvent(QDropEvent* event) {
+  if (isReadOnly() || !event->mimeData()->hasText()) return event->ignore();
+  deselect();
+  setCursorPosition(cursorPositionAt(event->position().toPoint()));
+  Paste(event->mimeData()->text());
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent* event) {

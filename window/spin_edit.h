@@ -89,12 +89,21 @@ class TSpinEdit : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  enum class Entry { kTyped, kPasted };
+
+  // The one gate for text entering the box in place of the selection: what
+  // of `incoming` may enter. Typed text enters whole or not at all: refused
+  // with a beep when a character of it may not be typed, silently when it
+  // does not fit. Pasted text is not filtered, only cut to the room left.
+  QString Admit(const QString& incoming, Entry how);
   bool IsAccepted(const QString& typed) const;  // every character may be typed
-  int Room() const;  // how many more characters typing may insert
-  void PasteFrom(bool selection);
+  qsizetype Room() const;  // how many more characters typing or pasting may add
+  void Paste(const QString& pasted);
   void StepBy(int delta);
   void EnterFromSpinButton();
 

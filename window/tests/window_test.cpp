@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QInputMethodEvent>
+#include <QDropEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -67,7 +70,58 @@ QByteArray ReadFile(const QString& name) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// One way for text to enter a size box.
+struct WayIn {
+  void (*enter)(TSpinEdit* box, const QString& text) = nullptr;
+};
+
+void PasteWithKeys(TSpinEdit* box, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  QTest::keySequence(box, QKeySequence::Paste);
+}
+
+void PasteFromMenu(TSpinEdit* box, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(box, &event);
+  QMenu* menu = nullptr;
+  QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+  QAction* paste = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) paste = action;
+  }
+  QVERIFY(paste);
+  paste->trigger();
+  menu->close();
+}
+
+// Pastes at the end of the text, where the click lands.
+void PasteWithMiddleButton(TSpinEdit* box, const QString& text) {
+  QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+  QTest::mouseClick(box, Qt::MiddleButton, {}, QPoint(box->width() - 20, box->height() / 2));
+}
+
+void DropOn(TSpinEdit* box, const QString& text) {
+  QMimeData data;
+  data.setText(text);
+  const QPoint at(box->width() - 20, box->height() / 2);
+  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(box, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(box, &drop);
+  QCOMPARE(drop.dropAction(), Qt::CopyAction);  // never moved out of where it came from
+}
+
+void CommitFromInputMethod(TSpinEdit* box, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QApplication::sendEvent(box, &event);
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(WayIn)
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -93,8 +147,8 @@ class WindowTest : public QObject {
   void leavingTheBoxClampsItsValue();
   void typingIsFilteredAndLimited_data();
   void typingIsFilteredAndLimited();
-  void pastingIsHeldToTheLimit();
-  void contextMenuPasteIsHeldToTheLimit();
+  void everyWayInGoesThroughOneGate_data();
+  void everyWayInGoesThroughOneGate();
   void arrowKeysAndSpinButtonsStepWithinTheRange_data();
   void arrowKeysAndSpinButtonsStepWithinTheRange();
   void spinButtonTakesFocusAndSelectsTheText();
@@ -130,6 +184,7 @@ void WindowTest::init() {
   QFile::remove(QStringLiteral("1.wbmp"));
   form_ = std::make_unique<TForm1>();
   form_->show();
+  form_->activateWindow();  // an X server without a window manager activates nothing by itself
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
 
@@ -346,43 +401,44 @@ void WindowTest::typingIsFilteredAndLimited() {
   QCOMPARE(box->text(), result.left(result.size() - 1));
 }
 
-void WindowTest::pastingIsHeldToTheLimit() {
-  TSpinEdit* box = form_->SpinEdit1;
-  QGuiApplication::clipboard()->setText(QStringLiteral("abcdef"));
-  box->setFocus();
-  box->clear();
-  QTest::keySequence(box, QKeySequence::Paste);
-  QCOMPARE(box->text(), QStringLiteral("abc"));  // not filtered, only cut
-  QCOMPARE(box->value(), 1);
-
-  box->setText(QStringLiteral("12"));
-  box->end(false);
-  QTest::keySequence(box, QKeySequence::Paste);
-  QCOMPARE(box->text(), QStringLiteral("12a"));
-
-  box->selectAll();
-  QGuiApplication::clipboard()->setText(QStringLiteral("2999"));
-  QTest::keySequence(box, QKeySequence::Paste);
-  QCOMPARE(box->text(), QStringLiteral("299"));
+void WindowTest::everyWayInGoesThroughOneGate_data() {
+  QTest::addColumn<WayIn>("way");
+  QTest::addColumn<QString>("start");  // the cursor at its end; "*" selects it all
+  QTest::addColumn<QString>("incoming");
+  QTest::addColumn<QString>("result");
+  const WayIn keys{PasteWithKeys}, menu{PasteFromMenu}, middle{PasteWithMiddleButton}, drop{DropOn},
+      method{CommitFromInputMethod};
+  // Pasted text is not filtered, only cut to three characters.
+  QTest::newRow("keys: cut") << keys << "" << "abcdef" << "abc";
+  QTest::newRow("keys: after text") << keys << "12" << "abc" << "12a";
+  QTest::newRow("keys: over the selection") << keys << "*100" << "2999" << "299";
+  QTest::newRow("keys: full box") << keys << "123" << "4" << "123";
+  QTest::newRow("menu: cut") << menu << "" << "98765" << "987";
+  QTest::newRow("middle button: cut") << middle << "" << "98765" << "987";
+  QTest::newRow("middle button: after text") << middle << "1" << "abc" << "1ab";
+  QTest::newRow("drop: cut") << drop << "" << "98765" << "987";
+  QTest::newRow("drop: letters") << drop << "" << "ab" << "ab";
+  // An input method types: whole or not at all, and filtered.
+  QTest::newRow("input method: digits") << method << "" << "42" << "42";
+  QTest::newRow("input method: too long") << method << "12" << "34" << "12";
+  QTest::newRow("input method: letters") << method << "" << "4a" << "";
 }
 
-void WindowTest::contextMenuPasteIsHeldToTheLimit() {
-  TSpinEdit* box = form_->SpinEdit1;
-  QGuiApplication::clipboard()->setText(QStringLiteral("98765"));
-  box->setFocus();
-  box->clear();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
-  QApplication::sendEvent(box, &event);
-  QMenu* menu = nullptr;
-  QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
-  QAction* paste = nullptr;
-  for (QAction* action : menu->actions()) {
-    if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) paste = action;
+void WindowTest::everyWayInGoesThroughOneGate() {
+  QFETCH(WayIn, way);
+  QFETCH(QString, start);
+  QFETCH(QString, incoming);
+  QFETCH(QString, result);
+  if (way.enter == PasteWithMiddleButton && !QGuiApplication::clipboard()->supportsSelection()) {
+    QSKIP("no selection clipboard on this platform; window_tests_x11 runs this row");
   }
-  QVERIFY(paste);
-  paste->trigger();
-  menu->close();
-  QCOMPARE(box->text(), QStringLiteral("987"));
+  TSpinEdit* box = form_->SpinEdit1;
+  box->setFocus();
+  const bool selected = start.startsWith(QLatin1Char('*'));
+  box->setText(selected ? start.mid(1) : start);
+  if (selected) box->selectAll();
+  way.enter(box, incoming);
+  QCOMPARE(box->text(), result);
 }
 
 void WindowTest::arrowKeysAndSpinButtonsStepWithinTheRange_data() {
