@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include <algorithm>
@@ -169,9 +170,34 @@ bool TSpinEdit::IsAccepted(const QString& typed) const {
   });
 }
 
+namespace {
+
+// Characters as the user sees them: an emoji, a flag or a letter with its
+// accent is one, though it takes several UTF-16 units.
+qsizetype CharacterCount(const QString& text) {
+  QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+  qsizetype count = 0;
+  while (boundaries.toNextBoundary() > 0) ++count;
+  return count;
+}
+
+// The first `count` characters of `text`, none of them split.
+QString FirstCharacters(const QString& text, qsizetype count) {
+  QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+  qsizetype end = 0;
+  for (qsizetype i = 0; i < count; ++i) {
+    const qsizetype next = boundaries.toNextBoundary();
+    if (next < 0) break;
+    end = next;
+  }
+  return text.left(end);
+}
+
+}  // namespace
+
 qsizetype TSpinEdit::Room() const {
   if (typingLimit_ <= 0) return std::numeric_limits<qsizetype>::max();
-  return std::max<qsizetype>(typingLimit_ - (text().size() - selectedText().size()), 0);
+  return std::max<qsizetype>(typingLimit_ - (CharacterCount(text()) - CharacterCount(selectedText())), 0);
 }
 
 QString TSpinEdit::Admit(const QString& incoming, Entry how) {
@@ -180,9 +206,9 @@ QString TSpinEdit::Admit(const QString& incoming, Entry how) {
       QApplication::beep();
       return {};
     }
-    return incoming.size() <= Room() ? incoming : QString();
+    return CharacterCount(incoming) <= Room() ? incoming : QString();
   }
-  return incoming.left(Room());
+  return FirstCharacters(incoming, Room());
 }
 
 void TSpinEdit::Paste(const QString& pasted) {

@@ -52,7 +52,8 @@ class TSpinButton : public QWidget {
 // and Down keys add or subtract 1, clamped to the range. Typing takes digits,
 // "+", "-", the locale's decimal separator and control characters but Enter;
 // anything else is refused with a beep. Typing and pasting stop at
-// typingLimit() characters, text written by steps or setValue() does not. Entering the box
+// typingLimit() characters, counted as the user sees them (an emoji is one,
+// and is never split); text written by steps or setValue() does not. Entering the box
 // by Tab or through a spin button selects its whole text, a click does not.
 class TSpinEdit : public QLineEdit {
   Q_OBJECT

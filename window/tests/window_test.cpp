@@ -149,6 +149,7 @@ class WindowTest : public QObject {
   void typingIsFilteredAndLimited();
   void everyWayInGoesThroughOneGate_data();
   void everyWayInGoesThroughOneGate();
+  void typingCountsCharactersNotCodeUnits();
   void arrowKeysAndSpinButtonsStepWithinTheRange_data();
   void arrowKeysAndSpinButtonsStepWithinTheRange();
   void spinButtonTakesFocusAndSelectsTheText();
@@ -422,6 +423,14 @@ void WindowTest::everyWayInGoesThroughOneGate_data() {
   QTest::newRow("input method: digits") << method << "" << "42" << "42";
   QTest::newRow("input method: too long") << method << "12" << "34" << "12";
   QTest::newRow("input method: letters") << method << "" << "4a" << "";
+  // A character outside the Basic Multilingual Plane is whole or left out.
+  QTest::newRow("emoji fits whole") << keys << "" << "12😀" << "12😀";
+  QTest::newRow("emoji left out") << keys << "" << "123😀" << "123";
+  QTest::newRow("two emoji") << menu << "1" << "😀😀9" << "1😀😀";
+  QTest::newRow("emoji by the middle button") << middle << "12" << "😀3" << "12😀";
+  QTest::newRow("emoji dropped") << drop << "" << "1😀😀😀" << "1😀😀";
+  QTest::newRow("flag is one character") << keys << "" << "12🇷🇺" << "12🇷🇺";
+  QTest::newRow("accent stays on its letter") << keys << "" << "12e\u0301" << "12e\u0301";
 }
 
 void WindowTest::everyWayInGoesThroughOneGate() {
@@ -439,6 +448,24 @@ void WindowTest::everyWayInGoesThroughOneGate() {
   if (selected) box->selectAll();
   way.enter(box, incoming);
   QCOMPARE(box->text(), result);
+}
+
+void WindowTest::typingCountsCharactersNotCodeUnits() {
+  TSpinEdit* box = form_->SpinEdit1;
+  box->setFocus();
+  box->clear();
+  QGuiApplication::clipboard()->setText(QStringLiteral("1😀"));
+  QTest::keySequence(box, QKeySequence::Paste);
+  QTest::keyClicks(box, QStringLiteral("56"));  // room for one more character
+  QCOMPARE(box->text(), QStringLiteral("1😀5"));
+
+  // An emoji typed whole, as a keyboard layout sends it: not a character
+  // that may be typed.
+  box->clear();
+  QKeyEvent emoji(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("😀"));
+  QApplication::sendEvent(box, &emoji);
+  QTest::keyClicks(box, QStringLiteral("1"));
+  QCOMPARE(box->text(), QStringLiteral("1"));
 }
 
 void WindowTest::arrowKeysAndSpinButtonsStepWithinTheRange_data() {
