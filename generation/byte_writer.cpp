@@ -92,7 +92,6 @@ class Descriptor {
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
-  int get() const { return fd_; }
   // Closes now, so that the caller can report a failed close.
   int Close() {
     const int result = ::close(fd_);
@@ -135,10 +134,13 @@ void WriteByteAt(const std::string& fileName, std::int32_t position, std::uint8_
   if (fileName.find('\0') != std::string::npos) throw InOutError("Invalid filename");
 
   // The common case, an existing regular file, costs one open; the existence
-  // test and the creation run only when that open fails.
+  // test runs only when that open fails, and a second open only after the
+  // file was created.
   int fd = ::open(fileName.c_str(), kOpenFlags);
   if (fd < 0) {
-    if (!IsPresent(fileName)) CreateEmpty(fileName);
+    const int error = errno;
+    if (IsPresent(fileName)) ThrowOpenError(fileName, Describe(error));
+    CreateEmpty(fileName);
     fd = OpenExisting(fileName);
   }
   Descriptor file(fd);

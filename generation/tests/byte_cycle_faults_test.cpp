@@ -49,6 +49,9 @@ TEST(ByteCycleFaultTest, AFailingCallEndsTheRunAtItsByte) {
        "FileOpenError: Cannot open file \"%s\". Too many open files", 9},
       {"open: access refused", {SystemCall::kOpen, kByte + 1, EACCES},
        "FileOpenError: Cannot open file \"%s\". Permission denied", 9},
+      // The file exists, so its failed open is final: no second try.
+      {"open: refused once", {SystemCall::kOpen, kByte + 1, EACCES, 1},
+       "FileOpenError: Cannot open file \"%s\". Permission denied", 9},
       {"lock: no locks left", {SystemCall::kFlock, kByte + 1, ENOLCK},
        "FileOpenError: Cannot open file \"%s\". No locks available", 9},
       {"write: device error", {SystemCall::kPwrite, kByte + 1, EIO},

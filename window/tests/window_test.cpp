@@ -169,7 +169,6 @@ class WindowTest : public QObject {
  private:
   static void PressOn(QWidget* widget);
   static void ReleaseOn(QWidget* widget, QPoint where);
-  TSpinEdit* Box(const char* name) { return form_->findChild<TSpinEdit*>(QLatin1String(name)); }
 
   QTemporaryDir dir_;
   std::unique_ptr<TForm1> form_;
