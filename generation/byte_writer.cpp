@@ -15,11 +15,20 @@
 namespace blotterwisp {
 namespace {
 
-// The name made absolute against the current directory, for messages only.
+// The file the system opened, for messages only: its folder resolved as the
+// system resolves it, then its name. Folding ".." as text would name another
+// file where a folder on the path is a symbolic link. A folder that cannot be
+// resolved leaves the name made absolute as typed.
 std::string FullPath(const std::string& fileName) {
+  const std::filesystem::path name(fileName);
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
-  return error ? fileName : absolute.lexically_normal().string();
+  if (name.has_filename()) {
+    const std::filesystem::path folder =
+        std::filesystem::canonical(name.has_parent_path() ? name.parent_path() : ".", error);
+    if (!error) return (folder / name.filename()).string();
+  }
+  const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+  return error ? fileName : absolute.string();
 }
 
 // The system's description of an error, without the trailing blanks, line

@@ -17,6 +17,8 @@ class InOutError : public std::runtime_error {
 
 // The existing file could not be opened for exclusive read-write use:
 //   Cannot open file "<full path>". <reason>
+// The full path is the file the system opened: its folder with symbolic links
+// and ".." resolved as the system resolves them, then the file's own name.
 // The reason is the system's description of the error, or says that the file
 // is in use by another program.
 class FileOpenError : public std::runtime_error {

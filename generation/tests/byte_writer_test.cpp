@@ -143,37 +143,35 @@ TEST(WriteByteAtTest, FileLockedByAnotherProcessIsRefused) {
   TempDir dir;
   const std::string name = dir.File("held.wbmp");
   WriteBytes(name, {7, 7});
-
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    ::close(release[1]);
-    ::close(ready[0]);
-    const int fd = ::open(name.c_str(), O_RDWR);
-    const char ok = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? '1' : '0';
-    (void)::write(ready[1], &ok, 1);
-    char ignored;
-    (void)::read(release[0], &ignored, 1);  // hold the lock until the parent is done
-    ::_exit(0);
+  {
+    testing::LockHolder holder(name);
+    const int before = testing::OpenDescriptorCount();
+    EXPECT_EQ(Outcome(name), "FileOpenError: Cannot open file \"" + name + "\". The file is in use by another program");
+    EXPECT_EQ(testing::OpenDescriptorCount(), before);
+    EXPECT_EQ(ReadBytes(name), (Bytes{7, 7}));
   }
-  ::close(ready[1]);
-  ::close(release[0]);
-  char ok = '0';
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  ASSERT_EQ(ok, '1');
-
-  const int before = testing::OpenDescriptorCount();
-  EXPECT_EQ(Outcome(name), "FileOpenError: Cannot open file \"" + name + "\". The file is in use by another program");
-  EXPECT_EQ(testing::OpenDescriptorCount(), before);
-  EXPECT_EQ(ReadBytes(name), (Bytes{7, 7}));
-
-  ::close(release[1]);
-  ::close(ready[0]);
-  ::waitpid(holder, nullptr, 0);
   EXPECT_EQ(Outcome(name), "ok");  // released: the next call goes through
+}
+
+TEST(WriteByteAtTest, MessageNamesTheFileTheSystemOpened) {
+  // here/lnk points to elsewhere/target, so lnk/.. is elsewhere, not here.
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "here");
+  std::filesystem::create_directories(dir.path() / "elsewhere" / "target");
+  std::filesystem::create_directory_symlink(dir.path() / "elsewhere" / "target", dir.path() / "here" / "lnk");
+  const std::string opened = dir.File("elsewhere/f.wbmp");
+  WriteBytes(opened, {7});
+  testing::LockHolder holder(opened);
+
+  for (const std::string name : {"lnk/../f.wbmp", "./lnk/../f.wbmp", "lnk/./../f.wbmp"}) {
+    const std::string result = RunInChild([&] {
+      std::filesystem::current_path(dir.path() / "here");
+      return Outcome(name);
+    });
+    EXPECT_EQ(result, "FileOpenError: Cannot open file \"" + opened + "\". The file is in use by another program")
+        << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("here/f.wbmp")));
 }
 
 TEST(WriteByteAtTest, InspectingOurDescriptorsIsNotAConflict) {

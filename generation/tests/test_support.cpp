@@ -2,6 +2,8 @@
 
 #include "byte_writer.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,6 +95,42 @@ std::uint32_t StateAfter(int draws) {
   std::uint32_t state = 0;
   for (int i = 0; i < draws; ++i) state = state * 134775813u + 1u;
   return state;
+}
+
+LockHolder::LockHolder(const std::string& fileName) {
+  int ready[2], release[2];
+  if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe failed");
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    ::close(release[1]);
+    ::close(ready[0]);
+    const int fd = ::open(fileName.c_str(), O_RDWR);
+    const char ok = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? '1' : '0';
+    (void)::write(ready[1], &ok, 1);
+    char ignored;
+    (void)::read(release[0], &ignored, 1);  // until the parent closes its end
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  release_ = release[1];
+  char ok = '0';
+  const bool held = ::read(ready[0], &ok, 1) == 1 && ok == '1';
+  ::close(ready[0]);
+  if (!held) {
+    Release();
+    throw std::runtime_error("cannot lock " + fileName);
+  }
+}
+
+LockHolder::~LockHolder() { Release(); }
+
+void LockHolder::Release() {
+  if (release_ >= 0) ::close(release_);
+  release_ = -1;
+  if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
 }
 
 int OpenDescriptorCount() {

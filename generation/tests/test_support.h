@@ -37,6 +37,22 @@ std::string RunInChild(const std::function<std::string()>& body);
 // for an unprivileged user.
 void DropRootPrivileges();
 
+// Another process that holds `fileName` open with an exclusive flock from
+// construction until the object goes.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& fileName);
+  ~LockHolder();
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+ private:
+  void Release();
+
+  int release_ = -1;  // closing it lets the holder go
+  int pid_ = -1;
+};
+
 // Number of file descriptors this process holds open.
 int OpenDescriptorCount();
 
