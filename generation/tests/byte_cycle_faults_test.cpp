@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@
 namespace blotterwisp {
 namespace {
 
-using testing::Fault;
 using testing::PlannedFault;
 using testing::ReadBytes;
 using testing::StateAfter;
@@ -39,45 +39,42 @@ std::string RunPicture(const std::string& name) {
 // tenth call of a kind belongs to offset 9, the sixth data byte.
 TEST(ByteCycleFaultTest, AFailingCallEndsTheRunAtItsByte) {
   constexpr int kByte = 9;
+  constexpr int kEveryCall = INT_MAX;
+  const std::string kOpenFailure = "FileOpenError: Cannot open file \"%s\". ";
+  const std::string kWriteFailure = "FileWriteError: Cannot write file \"%s\". ";
   const struct {
     const char* what;
-    Fault fault;
-    std::string message;  // "<type>: <text>" with %s for the full path
-    std::size_t kept;     // bytes in the file afterwards
+    SystemCall call;
+    int error;  // 0: a short write
+    int calls;  // how many calls in a row fail
+    const std::string& failure;
+    const char* reason;
+    std::size_t kept;  // bytes in the file afterwards
   } cases[] = {
-      {"open: too many files", {SystemCall::kOpen, kByte + 1, EMFILE},
-       "FileOpenError: Cannot open file \"%s\". Too many open files", 9},
-      {"open: access refused", {SystemCall::kOpen, kByte + 1, EACCES},
-       "FileOpenError: Cannot open file \"%s\". Permission denied", 9},
+      {"open: too many files", SystemCall::kOpen, EMFILE, kEveryCall, kOpenFailure, "Too many open files", 9},
+      {"open: access refused", SystemCall::kOpen, EACCES, kEveryCall, kOpenFailure, "Permission denied", 9},
       // The file exists, so its failed open is final: no second try.
-      {"open: refused once", {SystemCall::kOpen, kByte + 1, EACCES, 1},
-       "FileOpenError: Cannot open file \"%s\". Permission denied", 9},
-      {"lock: no locks left", {SystemCall::kFlock, kByte + 1, ENOLCK},
-       "FileOpenError: Cannot open file \"%s\". No locks available", 9},
-      {"write: device error", {SystemCall::kPwrite, kByte + 1, EIO},
-       "FileWriteError: Cannot write file \"%s\". Input/output error", 9},
-      {"write: disk full", {SystemCall::kPwrite, kByte + 1, ENOSPC},
-       "FileWriteError: Cannot write file \"%s\". No space left on device", 9},
-      {"write: short", {SystemCall::kPwrite, kByte + 1, 0},
-       "FileWriteError: Cannot write file \"%s\". No space left on device", 9},
+      {"open: refused once", SystemCall::kOpen, EACCES, 1, kOpenFailure, "Permission denied", 9},
+      {"lock: no locks left", SystemCall::kFlock, ENOLCK, kEveryCall, kOpenFailure, "No locks available", 9},
+      {"write: device error", SystemCall::kPwrite, EIO, kEveryCall, kWriteFailure, "Input/output error", 9},
+      {"write: disk full", SystemCall::kPwrite, ENOSPC, kEveryCall, kWriteFailure, "No space left on device", 9},
+      {"write: short", SystemCall::kPwrite, 0, kEveryCall, kWriteFailure, "No space left on device", 9},
       // The byte reached the file, but the system could not keep it (NFS, quota).
-      {"close: device error", {SystemCall::kClose, kByte + 1, EIO},
-       "FileWriteError: Cannot write file \"%s\". Input/output error", 10},
-      {"close: quota", {SystemCall::kClose, kByte + 1, EDQUOT},
-       "FileWriteError: Cannot write file \"%s\". Disk quota exceeded", 10},
+      {"close: device error", SystemCall::kClose, EIO, kEveryCall, kWriteFailure, "Input/output error", 10},
+      {"close: quota", SystemCall::kClose, EDQUOT, kEveryCall, kWriteFailure, "Disk quota exceeded", 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     const std::string name = dir.File("1.wbmp");
     testing::WriteBytes(name, {});
-    std::string expected = c.message;
+    std::string expected = c.failure + c.reason;
     expected.replace(expected.find("%s"), 2, name);
 
     const int descriptors = testing::OpenDescriptorCount();
     std::string outcome;
     {
-      PlannedFault fault(c.fault);
+      PlannedFault fault({c.call, kByte + 1, c.error, c.calls});
       outcome = RunPicture(name);
       EXPECT_GE(fault.failures(), 1);
     }

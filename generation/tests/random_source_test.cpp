@@ -29,7 +29,7 @@ TEST_F(RandomSourceTest, StateAdvancesBeforeTheResultIsFormed) {
 TEST_F(RandomSourceTest, AssignedStateWrapsModulo2To32) {
   RandomSeed = 0xFFFFFFFFu;
   RandomBelow(255);
-  EXPECT_EQ(RandomSeed, 0xFFFFFFFFu * 134775813u + 1u);
+  EXPECT_EQ(RandomSeed, 4160191484u);  // (2^32 - 1) * 134775813 + 1 mod 2^32
 }
 
 TEST_F(RandomSourceTest, NeverReturns255) {

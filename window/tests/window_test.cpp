@@ -119,9 +119,66 @@ void CommitFromInputMethod(TSpinEdit* box, const QString& text) {
   QApplication::sendEvent(box, &event);
 }
 
+// Presses and releases go through the window system's path, as real ones
+// do, so that Qt tracks the button state, the implicit grab and modal blocking.
+void PressOn(QWidget* widget) {
+  QTest::mousePress(widget->window()->windowHandle(), Qt::LeftButton, {},
+                    widget->mapTo(widget->window(), widget->rect().center()));
+}
+
+void ReleaseOn(QWidget* widget, QPoint where) {
+  QTest::mouseRelease(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), where));
+}
+
+// One way for a held spin button's press to end without its release
+// reaching the button.
+struct LosePress {
+  void (*how)(TForm1& form, QWidget& other) = nullptr;
+};
+
+// Tab, Tab, Return with the mouse still down opens the failure box; the
+// release goes to the box, then OK.
+void OpenFailureBoxAndReleaseOnIt(TForm1& form, QWidget& /*other*/) {
+  form.Edit3->setText(QStringLiteral("nodir/x.wbmp"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), form.Button1);
+  bool released = false;
+  QTimer::singleShot(0, &form, [&released] {
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    QWidget* box = QApplication::activeModalWidget();
+    QTest::qWait(500);  // longer than a repeat
+    ReleaseOn(box, QPoint(5, 5));
+    released = true;
+    qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+  });
+  QTest::keyClick(form.Button1, Qt::Key_Return);
+  QVERIFY(released);
+}
+
+void ActivateAnotherWindow(TForm1& /*form*/, QWidget& other) {
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+}
+
+void HideAndShowTheWindow(TForm1& form, QWidget& /*other*/) {
+  form.hide();
+  QTest::qWait(200);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+}
+
+// The release goes straight to another control, past the button's grab, as
+// when another program took the pointer.
+void ReleaseOnAnotherControl(TForm1& form, QWidget& /*other*/) {
+  QTest::mouseRelease(form.Label1, Qt::LeftButton);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(WayIn)
+Q_DECLARE_METATYPE(LosePress)
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -160,6 +217,7 @@ class WindowTest : public QObject {
 
   void buttonKeys_data();
   void buttonKeys();
+  void enterInAFieldDoesNotPressTheButton();
   void enterAfterStartWritesTheDefaultPicture();
   void clickingTheButtonLeavesTheBoxFirst();
   void failureIsShownAndTheWindowCarriesOn();
@@ -167,8 +225,6 @@ class WindowTest : public QObject {
   void closingTheWindowEndsTheLoopWithCodeZero();
 
  private:
-  static void PressOn(QWidget* widget);
-  static void ReleaseOn(QWidget* widget, QPoint where);
 
   QTemporaryDir dir_;
   std::unique_ptr<TForm1> form_;
@@ -237,8 +293,6 @@ void WindowTest::startsWithItsLayout() {
   }
   QCOMPARE(form_->Label1->buddy(), form_->SpinEdit1);
   QCOMPARE(form_->Label2->buddy(), form_->SpinEdit2);
-  QVERIFY(!form_->Button1->isDefault());
-  QVERIFY(!form_->Button1->autoDefault());
   QCOMPARE(QApplication::focusWidget(), form_->Button1);
 }
 
@@ -248,8 +302,6 @@ void WindowTest::tabOrderStartsAtTheButton() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
   }
-  QCOMPARE(form_->Label1->focusPolicy(), Qt::NoFocus);
-  QCOMPARE(form_->Label2->focusPolicy(), Qt::NoFocus);
 }
 
 void WindowTest::applicationTitleFollowsTheExecutableName_data() {
@@ -523,17 +575,6 @@ void WindowTest::spinButtonReleasedElsewhereDoesNotStep() {
   QCOMPARE(box->text(), QStringLiteral("100"));
 }
 
-// Presses and releases go through the window system's path, as real ones
-// do, so that Qt tracks the button state, the implicit grab and modal blocking.
-void WindowTest::PressOn(QWidget* widget) {
-  QTest::mousePress(widget->window()->windowHandle(), Qt::LeftButton, {},
-                    widget->mapTo(widget->window(), widget->rect().center()));
-}
-
-void WindowTest::ReleaseOn(QWidget* widget, QPoint where) {
-  QTest::mouseRelease(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), where));
-}
-
 void WindowTest::heldSpinButtonRepeats() {
   // The timing is the behaviour here, so the test waits real time.
   TSpinEdit* box = form_->SpinEdit1;
@@ -564,15 +605,17 @@ void WindowTest::heldSpinButtonRepeats() {
 }
 
 void WindowTest::heldSpinButtonStopsWhenThePressIsLost_data() {
-  QTest::addColumn<QString>("how");
-  QTest::newRow("failure box opened, released on it") << "failure box";
-  QTest::newRow("another window activated") << "other window";
-  QTest::newRow("window hidden") << "hidden";
-  QTest::newRow("button up at a repeat") << "button up";
+  QTest::addColumn<LosePress>("lose");
+  QTest::addColumn<bool>("releaseLate");  // the release still comes, after the loss
+  QTest::newRow("failure box opened, released on it") << LosePress{OpenFailureBoxAndReleaseOnIt} << false;
+  QTest::newRow("another window activated") << LosePress{ActivateAnotherWindow} << true;
+  QTest::newRow("window hidden") << LosePress{HideAndShowTheWindow} << true;
+  QTest::newRow("button up at a repeat") << LosePress{ReleaseOnAnotherControl} << false;
 }
 
 void WindowTest::heldSpinButtonStopsWhenThePressIsLost() {
-  QFETCH(QString, how);
+  QFETCH(LosePress, lose);
+  QFETCH(bool, releaseLate);
   TSpinEdit* width = form_->SpinEdit1;
   TSpinButton* up = width->upButton();
   QWidget other;
@@ -580,44 +623,14 @@ void WindowTest::heldSpinButtonStopsWhenThePressIsLost() {
 
   PressOn(up);
   QTRY_VERIFY_WITH_TIMEOUT(width->value() > 100, 2000);  // repeating
-
-  if (how == QLatin1String("failure box")) {
-    // Tab, Tab, Return with the mouse still down; the release goes to the box.
-    form_->Edit3->setText(QStringLiteral("nodir/x.wbmp"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form_->Button1);
-    bool released = false;
-    QTimer::singleShot(0, this, [&] {
-      QTRY_VERIFY(QApplication::activeModalWidget());
-      QWidget* box = QApplication::activeModalWidget();
-      QTest::qWait(500);  // longer than a repeat
-      ReleaseOn(box, QPoint(5, 5));
-      released = true;
-      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
-    });
-    QTest::keyClick(form_->Button1, Qt::Key_Return);
-    QVERIFY(released);
-  } else if (how == QLatin1String("other window")) {
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-  } else if (how == QLatin1String("hidden")) {
-    form_->hide();
-    QTest::qWait(200);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-  } else {
-    // The release goes straight to another control, past the button's grab,
-    // as when another program took the pointer.
-    QTest::mouseRelease(form_->Label1, Qt::LeftButton);
-  }
+  lose.how(*form_, other);
+  if (QTest::currentTestFailed()) return;
 
   // Over the next second nothing steps, and a late release adds nothing.
   const int widthAfter = width->value();
   QTest::qWait(1000);
   QCOMPARE(width->value(), widthAfter);
-  if (how == QLatin1String("other window") || how == QLatin1String("hidden")) ReleaseOn(up, up->rect().center());
+  if (releaseLate) ReleaseOn(up, up->rect().center());
   QCOMPARE(width->value(), widthAfter);
   QCOMPARE(form_->SpinEdit2->value(), 100);
 
@@ -652,6 +665,18 @@ void WindowTest::buttonKeys() {
   QTest::keyClick(form_->Button1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
   QCOMPARE(clicks.size(), presses ? 1 : 0);
   QCOMPARE(QFile::exists(QStringLiteral("1.wbmp")), presses);
+}
+
+void WindowTest::enterInAFieldDoesNotPressTheButton() {
+  // Not a default button: Enter where the focus is not on it writes nothing.
+  QSignalSpy clicks(form_->Button1, &QPushButton::clicked);
+  for (QWidget* field : std::initializer_list<QWidget*>{form_->Edit3, form_->SpinEdit1, form_->SpinEdit2}) {
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+  }
+  QCOMPARE(clicks.size(), 0);
+  QVERIFY(!QFile::exists(QStringLiteral("1.wbmp")));
 }
 
 void WindowTest::enterAfterStartWritesTheDefaultPicture() {
