@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QSignalSpy>
@@ -576,32 +577,52 @@ void WindowTest::spinButtonReleasedElsewhereDoesNotStep() {
 }
 
 void WindowTest::heldSpinButtonRepeats() {
-  // The timing is the behaviour here, so the test waits real time.
+  // The timing is the behaviour here, so the test waits real time. It reads
+  // the steps against timers of its own on the same event loop: a busy
+  // machine delays them all alike, and Qt fires timers in the order of their
+  // deadlines however late, so only an early or wrongly spaced step changes
+  // the order.
   TSpinEdit* box = form_->SpinEdit1;
   TSpinButton* up = box->upButton();
+  QObject probes;  // ends every probe's connection and timer with the test
+  QString order;   // S a step; a 400 ms after the press, b 410 ms; p every 100 ms from the first step
   QElapsedTimer clock;
-  QList<qint64> steps;
-  connect(up, &TSpinButton::step, this, [&] { steps.append(clock.elapsed()); });
+  QStringList times;  // for the failure message
+  const auto note = [&](QChar event) {
+    order += event;
+    times << event + QString::number(clock.elapsed());
+  };
+  QTimer cadence;
+  cadence.setTimerType(Qt::PreciseTimer);
+  cadence.setInterval(100);
+  connect(&cadence, &QTimer::timeout, &probes, [&] { note(QLatin1Char('p')); });
+  // Each probe is started on the side of the button's own timer that keeps a
+  // delay between the two from turning into a failure: 400 ms before it
+  // starts, 410 ms after.
+  connect(up, &TSpinButton::pressed, &probes,
+          [&] { QTimer::singleShot(400, Qt::PreciseTimer, &probes, [&] { note(QLatin1Char('a')); }); });
+  int steps = 0;
+  connect(up, &TSpinButton::step, &probes, [&] {
+    note(QLatin1Char('S'));
+    if (++steps == 1) cadence.start();
+  });
 
   clock.start();
   PressOn(up);
-  QTRY_VERIFY_WITH_TIMEOUT(steps.size() >= 8, 3000);
-  const qsizetype whileHeld = steps.size();
+  QTimer::singleShot(410, Qt::PreciseTimer, &probes, [&] { note(QLatin1Char('b')); });
+  // Enough repeats that a step 10 ms early or 15 ms late each time falls out
+  // of step with the 100 ms probe.
+  QTRY_VERIFY_WITH_TIMEOUT(steps >= 14, 10000);
+  const QString whileHeld = order;
+  const int stepsWhileHeld = steps;
   ReleaseOn(up, up->rect().center());
-  QCOMPARE(steps.size(), whileHeld + 1);  // the release makes one more
-  QCOMPARE(box->value(), 100 + steps.size());
+  QCOMPARE(steps, stepsWhileHeld + 1);  // the release makes one more
+  QCOMPARE(box->value(), 100 + steps);
 
-  // The first step 400 ms after the press, then one every 100 ms; the upper
-  // bounds leave room for the event loop's own latency only.
-  const QString times = [&] {
-    QStringList list;
-    for (qint64 t : steps) list << QString::number(t);
-    return list.join(QLatin1Char(' '));
-  }();
-  QVERIFY2(steps[0] >= 400 && steps[0] < 450, qPrintable(times));
-  const double meanRepeat = double(steps[whileHeld - 1] - steps[0]) / double(whileHeld - 1);
-  QVERIFY2(meanRepeat >= 97 && meanRepeat < 110, qPrintable(times));
-  for (qsizetype i = 1; i < whileHeld; ++i) QVERIFY2(steps[i] - steps[i - 1] >= 80, qPrintable(times));
+  // The first step after 400 ms and before 410; then each step after the
+  // 100 ms probe's last tick and before its next.
+  static const QRegularExpression kHeld(QStringLiteral("^aSb(Sp)*S?$"));
+  QVERIFY2(kHeld.match(whileHeld).hasMatch(), qPrintable(times.join(QLatin1Char(' '))));
 }
 
 void WindowTest::heldSpinButtonStopsWhenThePressIsLost_data() {
