@@ -20,10 +20,8 @@ if [ "${1:-}" = "--openbox" ]; then
   shift
 fi
 
-if [ -z "${BLOTTERWISP_UNDER_XVFB:-}" ]; then
-  export BLOTTERWISP_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" ${manager:+--$manager} "$@"
-fi
+source "$(dirname "$0")/../../scripts/x_session.sh"
+under_xvfb "$0" ${manager:+--$manager} "$@"
 
 program=$(realpath "$1")
 work=$(mktemp -d)
@@ -38,36 +36,16 @@ trap cleanup EXIT
 fail() {
   echo "FAIL${manager:+ (under $manager)}: $*" >&2
   ls -l >&2
-  [ -n "${BLOTTERWISP_SHOT:-}" ] && xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng >"$BLOTTERWISP_SHOT"
+  [ -n "${BLOTTERWISP_SHOT:-}" ] && shot "$BLOTTERWISP_SHOT"
   exit 1
 }
 ok() { echo "ok${manager:+ (under $manager)}: $*"; }
 
-# Prints the ids of visible windows titled exactly $1 (xdotool's own match
-# ignores case).
-windows_titled() {
-  local id
-  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$id")" = "$1" ] && echo "$id"
-  done
-  return 0
-}
-wait_for() {  # wait_for SECONDS COMMAND...: until COMMAND prints something
-  local deadline=$((SECONDS + $1)) out
-  shift
-  while [ $SECONDS -lt $deadline ]; do
-    out=$("$@" 2>/dev/null || true)
-    [ -n "$out" ] && { echo "$out"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 file_size() { stat -c %s "$1" 2>/dev/null || true; }
 size_is() { [ "$(file_size "$1")" = "$2" ] && echo yes || true; }
 written() { [ -s "$1" ] && echo yes || true; }
 header() { od -An -tu1 -N4 "$1" | tr -s ' ' | sed 's/^ //'; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && echo yes || true; }
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && echo yes || true; }
 box_up() { windows_titled blotterwisp | grep -v "^$main\$" | head -1; }
 box_gone() { [ -z "$(box_up)" ] && echo gone || true; }
 client_geometry() {  # "X Y WIDTH HEIGHT" of the client area, on the screen
@@ -100,9 +78,7 @@ press_with_name() {
 cd "$work"
 unset QT_QPA_PLATFORM
 if [ -n "$manager" ]; then
-  "$manager" --sm-disable >/dev/null 2>&1 &
-  manager_pid=$!
-  wait_for 20 wm_running >/dev/null || fail "$manager did not start"
+  start_openbox || fail "$manager did not start"
 fi
 "$program" &
 pid=$!

@@ -1,0 +1,59 @@
+# The X scaffolding shared by the end-to-end tests and the screenshot script:
+# a private Xvfb server, the openbox window manager on it, and finding the
+# program's windows. Source it; it defines functions and starts nothing.
+
+# Runs the calling script again under a private Xvfb server, unless it already
+# runs under one: under_xvfb "$0" "$@"
+under_xvfb() {
+  [ -n "${BLOTTERWISP_UNDER_XVFB:-}" ] && return 0
+  export BLOTTERWISP_UNDER_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+}
+
+# wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it prints
+# something, and prints that; fails when SECONDS pass first.
+wait_for() {
+  local deadline=$((SECONDS + $1)) out
+  shift
+  while [ $SECONDS -lt $deadline ]; do
+    out=$("$@" 2>/dev/null || true)
+    [ -n "$out" ] && { echo "$out"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Prints the ids of the visible windows titled exactly $1 (xdotool's own
+# match is a case-insensitive regular expression).
+windows_titled() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id")" = "$1" ] && echo "$id"
+  done
+  return 0
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && echo yes || true; }
+
+# Starts openbox and waits until it manages the screen; its pid goes to
+# manager_pid.
+start_openbox() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  manager_pid=$!
+  wait_for 20 wm_running >/dev/null
+}
+
+# The window manager's frame around window $1: its ancestor just below the root.
+frame_of() {
+  local root frame=$1 parent
+  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+  while parent=$(xwininfo -tree -id "$frame" | awk '/Parent window id:/ {print $4}') && [ "$parent" != "$root" ]; do
+    frame=$parent
+  done
+  echo "$frame"
+}
+
+# shot FILE [WINDOW]: a PNG of WINDOW, or of the whole screen.
+shot() {
+  if [ -n "${2:-}" ]; then xwd -silent -id "$2"; else xwd -silent -root; fi | xwdtopnm 2>/dev/null | pnmtopng >"$1"
+}
