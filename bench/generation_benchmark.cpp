@@ -80,7 +80,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration && run.aggregate_name != "mean") continue;
       const std::string name = run.benchmark_name();
-      const std::string size = name.substr(name.find('/') + 1, name.find_first_not_of("0123456789", name.find('/') + 1) - name.find('/') - 1);
+      const std::string size = name.substr(
+          name.find('/') + 1, name.find_first_not_of("0123456789", name.find('/') + 1) - name.find('/') - 1);
       auto& slot = name.rfind("BM_GeneratePicture", 0) == 0 ? generate_[size] : reference_[size];
       slot = run.GetAdjustedRealTime();
     }

@@ -35,8 +35,7 @@ std::string FullPath(const std::string& fileName) {
 // breaks and periods that would clash with the message box's own period.
 std::string Describe(int error) {
   std::string text = std::strerror(error);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\n' ||
-                           text.back() == '\r' || text.back() == '.')) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
     text.pop_back();
   }
   return text;
@@ -157,8 +156,7 @@ void WriteByteAt(const std::string& fileName, std::int32_t position, std::uint8_
   // Nobody else may have the file while we write it.
   const int lockError = LockExclusive(fd);
   if (lockError != 0) {
-    ThrowOpenError(fileName, lockError == EWOULDBLOCK ? "The file is in use by another program"
-                                                      : Describe(lockError));
+    ThrowOpenError(fileName, lockError == EWOULDBLOCK ? "The file is in use by another program" : Describe(lockError));
   }
 
   ssize_t written;

@@ -25,15 +25,12 @@ QString TApplication::MessageForDisplay(const QString& message) {
   return message;
 }
 
-void TApplication::ShowException(const std::exception& failure) {
-  ShowMessage(QString::fromLocal8Bit(failure.what()));
-}
+void TApplication::ShowException(const std::exception& failure) { ShowMessage(QString::fromLocal8Bit(failure.what())); }
 
 void TApplication::ShowUnknownException() { ShowMessage(QStringLiteral("Unknown failure")); }
 
 void TApplication::ShowMessage(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, title_, MessageForDisplay(message), QMessageBox::Ok,
-                  activeWindow());
+  QMessageBox box(QMessageBox::Critical, title_, MessageForDisplay(message), QMessageBox::Ok, activeWindow());
   box.setObjectName(QStringLiteral("FailureBox"));
   box.exec();
 }

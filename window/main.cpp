@@ -1,7 +1,7 @@
 #include <csignal>
 
-#include "application.h"
 #include "Unit1.h"
+#include "application.h"
 
 int main(int argc, char** argv) {
   // A file-size limit then fails the write with a message instead of killing

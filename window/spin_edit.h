@@ -103,7 +103,7 @@ class TSpinEdit : public QLineEdit {
   // does not fit. Pasted text is not filtered, only cut to the room left.
   QString Admit(const QString& incoming, Entry how);
   bool IsAccepted(const QString& typed) const;  // every character may be typed
-  qsizetype Room() const;  // how many more characters typing or pasting may add
+  qsizetype Room() const;                       // how many more characters typing or pasting may add
   void Paste(const QString& pasted);
   void StepBy(int delta);
   void EnterFromSpinButton();

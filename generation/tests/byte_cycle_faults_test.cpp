@@ -90,10 +90,8 @@ TEST(ByteCycleFaultTest, CreationFailuresTakeTheSystemsReason) {
     int error;
     const char* message;
   } cases[] = {
-      {EMFILE, "InOutError: Too many open files"},
-      {ENFILE, "InOutError: Too many open files"},
-      {EACCES, "InOutError: File access denied"},
-      {EROFS, "InOutError: File access denied"},
+      {EMFILE, "InOutError: Too many open files"}, {ENFILE, "InOutError: Too many open files"},
+      {EACCES, "InOutError: File access denied"},  {EROFS, "InOutError: File access denied"},
       {ENOSPC, "InOutError: I/O error 28"},
   };
   for (const auto& c : cases) {

@@ -1,10 +1,10 @@
 #include "byte_writer.h"
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <gtest/gtest.h>
 
@@ -207,7 +207,8 @@ TEST(WriteByteAtTest, FifoFailsInsteadOfHanging) {
 TEST(WriteByteAtTest, NegativePositionIsAWriteFailure) {
   TempDir dir;
   WriteBytes(dir.File("f"), {1});
-  EXPECT_EQ(Outcome(dir.File("f"), -1), "FileWriteError: Cannot write file \"" + dir.File("f") + "\". Invalid argument");
+  EXPECT_EQ(Outcome(dir.File("f"), -1),
+            "FileWriteError: Cannot write file \"" + dir.File("f") + "\". Invalid argument");
   EXPECT_EQ(ReadBytes(dir.File("f")), Bytes{1});
 }
 

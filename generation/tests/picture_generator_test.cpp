@@ -2,9 +2,9 @@
 
 #include <sys/resource.h>
 
+#include <gtest/gtest.h>
 #include <csignal>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <vector>
 
 #include "byte_writer.h"
@@ -32,9 +32,9 @@ TEST_F(GeneratePictureTest, FirstDefaultRunWritesTheKnownPicture) {
 
   const Bytes bytes = ReadBytes(name);
   ASSERT_EQ(bytes.size(), 1250u);
-  const Bytes start = {0x00, 0x00, 0x64, 0x64,                            // header
-                       0x00, 0x08, 0xDB, 0x33, 0x45, 0xAB, 0x51, 0x29,    // data
-                       94, 108, 20, 121};
+  const Bytes start = {0x00, 0x00, 0x64, 0x64,                          // header
+                       0x00, 0x08, 0xDB, 0x33, 0x45, 0xAB, 0x51, 0x29,  // data
+                       94,   108,  20,   121};
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 16), start);
   for (std::size_t i = 4; i < bytes.size(); ++i) ASSERT_NE(bytes[i], 0xFF) << "offset " << i;
   EXPECT_EQ(RandomSeed, StateAfter(1246));
@@ -65,16 +65,16 @@ TEST_F(GeneratePictureTest, LayoutFollowsTheSizes) {
     Bytes header;
   } cases[] = {
       {1, 1, 4, {0, 0, 1, 1}},
-      {4, 8, 4, {0, 0, 4, 8}},          // 32 pixels: no data yet
-      {33, 1, 5, {0, 0, 33, 1}},        // one data byte
-      {8, 5, 5, {0, 0, 8, 5}},          // 40: 8 * 5 is not below 40
+      {4, 8, 4, {0, 0, 4, 8}},    // 32 pixels: no data yet
+      {33, 1, 5, {0, 0, 33, 1}},  // one data byte
+      {8, 5, 5, {0, 0, 8, 5}},    // 40: 8 * 5 is not below 40
       {41, 1, 6, {0, 0, 41, 1}},
       {200, 1, 25, {0, 0, 0xC8, 1}},
-      {256, 1, 32, {0, 0, 0, 1}},       // only the low byte is stored
+      {256, 1, 32, {0, 0, 0, 1}},  // only the low byte is stored
       {3000, 1, 375, {0, 0, 0xB8, 1}},
       {1, 3000, 375, {0, 0, 1, 0xB8}},
       {3000, 3000, 1125000, {0, 0, 0xB8, 0xB8}},
-      {-1, 5, 4, {0, 0, 0xFF, 5}},      // a negative product has no data
+      {-1, 5, 4, {0, 0, 0xFF, 5}},  // a negative product has no data
       {0, 7, 4, {0, 0, 0, 7}},
   };
   for (const auto& c : cases) {

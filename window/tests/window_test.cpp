@@ -2,22 +2,22 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
-#include <QInputMethodEvent>
-#include <QDropEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -172,9 +172,7 @@ void HideAndShowTheWindow(TForm1& form, QWidget& /*other*/) {
 
 // The release goes straight to another control, past the button's grab, as
 // when another program took the pointer.
-void ReleaseOnAnotherControl(TForm1& form, QWidget& /*other*/) {
-  QTest::mouseRelease(form.Label1, Qt::LeftButton);
-}
+void ReleaseOnAnotherControl(TForm1& form, QWidget& /*other*/) { QTest::mouseRelease(form.Label1, Qt::LeftButton); }
 
 }  // namespace
 
@@ -226,7 +224,6 @@ class WindowTest : public QObject {
   void closingTheWindowEndsTheLoopWithCodeZero();
 
  private:
-
   QTemporaryDir dir_;
   std::unique_ptr<TForm1> form_;
 };
@@ -308,10 +305,12 @@ void WindowTest::tabOrderStartsAtTheButton() {
 void WindowTest::applicationTitleFollowsTheExecutableName_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("title");
+  // clang-format off
   QTest::newRow("windows style") << "C:/Tools/NOISE.EXE" << "Noise";
   QTest::newRow("plain") << "/usr/bin/blotterwisp" << "blotterwisp";
   QTest::newRow("first dot") << "/opt/Blotter.Wisp.bin" << "Blotter";
   QTest::newRow("mixed case") << "./bLOTTER" << "blotter";
+  // clang-format on
 }
 
 void WindowTest::applicationTitleFollowsTheExecutableName() {
@@ -323,12 +322,14 @@ void WindowTest::applicationTitleFollowsTheExecutableName() {
 void WindowTest::messageGetsAPeriodAfterLettersAndDigits_data() {
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("shown");
+  // clang-format off
   QTest::newRow("letter") << "File access denied" << "File access denied.";
   QTest::newRow("digit") << "I/O error 36" << "I/O error 36.";
   QTest::newRow("period") << "Done." << "Done.";
   QTest::newRow("quote sorts before") << "Cannot open \"x\"" << "Cannot open \"x\"";
   QTest::newRow("slash sorts after") << "a/" << "a/.";
   QTest::newRow("empty") << "" << "";
+  // clang-format on
 }
 
 void WindowTest::messageGetsAPeriodAfterLettersAndDigits() {
@@ -356,12 +357,14 @@ void WindowTest::platformIsChosenOnlyWhenNobodyChoseOne_data() {
   QTest::addColumn<QByteArray>("setting");  // QT_QPA_PLATFORM
   QTest::addColumn<QByteArray>("display");  // DISPLAY
   QTest::addColumn<QByteArray>("chosen");
+  // clang-format off
   QTest::newRow("X session") << QByteArray() << QByteArray(":0") << QByteArray("xcb");
   QTest::newRow("Wayland session with XWayland") << QByteArray() << QByteArray(":1") << QByteArray("xcb");
   QTest::newRow("Wayland without XWayland") << QByteArray() << QByteArray() << QByteArray();
   QTest::newRow("set to wayland") << QByteArray("wayland") << QByteArray(":0") << QByteArray();
   QTest::newRow("set to offscreen") << QByteArray("offscreen") << QByteArray() << QByteArray();
   QTest::newRow("set to xcb") << QByteArray("xcb") << QByteArray(":0") << QByteArray();
+  // clang-format on
 }
 
 void WindowTest::platformIsChosenOnlyWhenNobodyChoseOne() {
@@ -374,6 +377,7 @@ void WindowTest::platformIsChosenOnlyWhenNobodyChoseOne() {
 void WindowTest::spinEditReadsWithoutClamping_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("value");
+  // clang-format off
   QTest::newRow("plain") << "250" << 250;
   QTest::newRow("above range") << "5000" << 5000;
   QTest::newRow("zero") << "0" << 0;
@@ -388,6 +392,7 @@ void WindowTest::spinEditReadsWithoutClamping_data() {
   QTest::newRow("letters") << "abc" << 1;
   QTest::newRow("space") << " 5" << 1;
   QTest::newRow("overflow") << "99999999999" << 1;
+  // clang-format on
 }
 
 void WindowTest::spinEditReadsWithoutClamping() {
@@ -401,12 +406,14 @@ void WindowTest::spinEditReadsWithoutClamping() {
 void WindowTest::leavingTheBoxClampsItsValue_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("afterLeaving");
+  // clang-format off
   QTest::newRow("zero") << "0" << "1";
   QTest::newRow("negative") << "-5" << "1";
   QTest::newRow("above") << "5000" << "3000";
   QTest::newRow("in range") << "42" << "42";
   QTest::newRow("not a number stays") << "abc" << "abc";
   QTest::newRow("empty stays") << "" << "";
+  // clang-format on
 }
 
 void WindowTest::leavingTheBoxClampsItsValue() {
@@ -425,6 +432,7 @@ void WindowTest::typingIsFilteredAndLimited_data() {
   QTest::addColumn<QString>("start");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("result");
+  // clang-format off
   QTest::newRow("digits replace the selection") << "100" << "42" << "42";
   QTest::newRow("letters refused") << "" << "1a2b" << "12";
   QTest::newRow("signs accepted") << "" << "-5" << "-5";
@@ -432,6 +440,7 @@ void WindowTest::typingIsFilteredAndLimited_data() {
   QTest::newRow("space refused") << "" << "1 2" << "12";
   QTest::newRow("three characters at most") << "" << "12345" << "123";
   QTest::newRow("Enter refused") << "" << "7\r" << "7";
+  // clang-format on
 }
 
 void WindowTest::typingIsFilteredAndLimited() {
@@ -462,6 +471,7 @@ void WindowTest::everyWayInGoesThroughOneGate_data() {
   const WayIn keys{PasteWithKeys}, menu{PasteFromMenu}, middle{PasteWithMiddleButton}, drop{DropOn},
       method{CommitFromInputMethod};
   // Pasted text is not filtered, only cut to three characters.
+  // clang-format off
   QTest::newRow("keys: cut") << keys << "" << "abcdef" << "abc";
   QTest::newRow("keys: after text") << keys << "12" << "abc" << "12a";
   QTest::newRow("keys: over the selection") << keys << "*100" << "2999" << "299";
@@ -483,6 +493,7 @@ void WindowTest::everyWayInGoesThroughOneGate_data() {
   QTest::newRow("emoji dropped") << drop << "" << "1😀😀😀" << "1😀😀";
   QTest::newRow("flag is one character") << keys << "" << "12🇷🇺" << "12🇷🇺";
   QTest::newRow("accent stays on its letter") << keys << "" << "12e\u0301" << "12e\u0301";
+  // clang-format on
 }
 
 void WindowTest::everyWayInGoesThroughOneGate() {
@@ -524,6 +535,7 @@ void WindowTest::arrowKeysAndSpinButtonsStepWithinTheRange_data() {
   QTest::addColumn<QString>("start");
   QTest::addColumn<bool>("up");
   QTest::addColumn<QString>("result");
+  // clang-format off
   QTest::newRow("up") << "100" << true << "101";
   QTest::newRow("down") << "100" << false << "99";
   QTest::newRow("up at the maximum") << "3000" << true << "3000";
@@ -532,6 +544,7 @@ void WindowTest::arrowKeysAndSpinButtonsStepWithinTheRange_data() {
   QTest::newRow("up from below the range") << "-5" << true << "1";
   QTest::newRow("down from above the range") << "5000" << false << "3000";
   QTest::newRow("up from letters") << "abc" << true << "2";
+  // clang-format on
 }
 
 void WindowTest::arrowKeysAndSpinButtonsStepWithinTheRange() {
@@ -628,10 +641,12 @@ void WindowTest::heldSpinButtonRepeats() {
 void WindowTest::heldSpinButtonStopsWhenThePressIsLost_data() {
   QTest::addColumn<LosePress>("lose");
   QTest::addColumn<bool>("releaseLate");  // the release still comes, after the loss
+  // clang-format off
   QTest::newRow("failure box opened, released on it") << LosePress{OpenFailureBoxAndReleaseOnIt} << false;
   QTest::newRow("another window activated") << LosePress{ActivateAnotherWindow} << true;
   QTest::newRow("window hidden") << LosePress{HideAndShowTheWindow} << true;
   QTest::newRow("button up at a repeat") << LosePress{ReleaseOnAnotherControl} << false;
+  // clang-format on
 }
 
 void WindowTest::heldSpinButtonStopsWhenThePressIsLost() {
@@ -667,6 +682,7 @@ void WindowTest::buttonKeys_data() {
   QTest::addColumn<int>("key");
   QTest::addColumn<int>("modifiers");
   QTest::addColumn<bool>("presses");
+  // clang-format off
   QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
   QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
   QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
@@ -674,6 +690,7 @@ void WindowTest::buttonKeys_data() {
   QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
   QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
   QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false;
+  // clang-format on
 }
 
 void WindowTest::buttonKeys() {
