@@ -432,11 +432,12 @@ void WindowTest::typingIsFilteredAndLimited_data() {
   QTest::addColumn<QString>("start");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("result");
+  const QString onePoint = QLatin1Char('1') + QLocale().decimalPoint();
   // clang-format off
   QTest::newRow("digits replace the selection") << "100" << "42" << "42";
   QTest::newRow("letters refused") << "" << "1a2b" << "12";
   QTest::newRow("signs accepted") << "" << "-5" << "-5";
-  QTest::newRow("decimal separator accepted") << "" << QString(QLatin1Char('1') + QLocale().decimalPoint()) << QString(QLatin1Char('1') + QLocale().decimalPoint());
+  QTest::newRow("decimal separator accepted") << "" << onePoint << onePoint;
   QTest::newRow("space refused") << "" << "1 2" << "12";
   QTest::newRow("three characters at most") << "" << "12345" << "123";
   QTest::newRow("Enter refused") << "" << "7\r" << "7";
