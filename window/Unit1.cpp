@@ -64,6 +64,7 @@ void TForm1::CreateControls() {
 
   Edit3 = Place(new QLineEdit(QStringLiteral("1.wbmp"), this), "Edit3", 4, 4, 105, 15);
   Edit3->setFrame(false);
+  Edit3->setAccessibleName(QStringLiteral("Имя файла"));  // it has no visible label
 
   Label1 = Place(new QLabel(QStringLiteral("Шерена: "), this), "Label1", 4, 28, 45, 13);
   SpinEdit1 = SizeBox(this, "SpinEdit1", 24);

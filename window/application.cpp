@@ -1,13 +1,17 @@
 #include "application.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
 
+#include "accessibility.h"
+
 TApplication::TApplication(int& argc, char** argv, const QString& faceFile)
     : QApplication(argc, argv), title_(TitleForExecutable(applicationFilePath())) {
   if (!faceFile.isEmpty() && QFile::exists(faceFile)) QFontDatabase::addApplicationFont(faceFile);
+  QAccessible::installFactory(AccessibleInterfaceFor);
 }
 
 QByteArray TApplication::PlatformFor(const QByteArray& platformSetting, const QByteArray& display) {

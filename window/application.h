@@ -16,7 +16,8 @@ class TApplication : public QApplication {
   static constexpr const char* kWindowFaceFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
 
   // Loads the font in `faceFile` for the application when that file is there;
-  // an empty name loads nothing.
+  // an empty name loads nothing. Installs what assistive tools see of the
+  // window layer's own controls (accessibility.h).
   TApplication(int& argc, char** argv, const QString& faceFile = QString::fromLatin1(kWindowFaceFile));
 
   // The platform plugin to ask Qt for, from the QT_QPA_PLATFORM and DISPLAY

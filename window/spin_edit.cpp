@@ -1,5 +1,6 @@
 #include "spin_edit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -81,6 +82,11 @@ bool TSpinButton::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void TSpinButton::click() {
+  emit pressed();
+  emit step();
+}
+
 void TSpinButton::EndHold() {
   held_ = false;
   repeat_->stop();
@@ -111,6 +117,19 @@ TSpinEdit::TSpinEdit(QWidget* parent)
   connect(down_, &TSpinButton::pressed, this, &TSpinEdit::EnterFromSpinButton);
   connect(up_, &TSpinButton::step, this, &TSpinEdit::stepUp);
   connect(down_, &TSpinButton::step, this, &TSpinEdit::stepDown);
+  up_->setAccessibleName(QStringLiteral("Увеличить"));
+  down_->setAccessibleName(QStringLiteral("Уменьшить"));
+  announced_ = value();
+  connect(this, &QLineEdit::textChanged, this, &TSpinEdit::AnnounceValue);
+}
+
+void TSpinEdit::AnnounceValue() {
+  const int current = value();
+  if (current == announced_) return;
+  announced_ = current;
+  QAccessibleValueChangeEvent event(this, current);
+  QAccessible::updateAccessibility(&event);
+  emit valueChanged(current);
 }
 
 void TSpinEdit::setRange(int minValue, int maxValue) {

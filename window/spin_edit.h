@@ -22,6 +22,10 @@ class TSpinButton : public QWidget {
 
   TSpinButton(Qt::ArrowType direction, QWidget* parent);
 
+  // A whole click at once, as an assistive tool presses it: pressed(), then
+  // one step(), and no hold.
+  void click();
+
  signals:
   void pressed();  // the left mouse button went down on it
   void step();
@@ -80,6 +84,11 @@ class TSpinEdit : public QLineEdit {
   // the int range; anything else gives `fallback`.
   static int ParseValue(const QString& text, int fallback);
 
+ signals:
+  // The value, as value() reads it, changed, however the text changed:
+  // typed, stepped, clamped or set. Assistive tools are told as well.
+  void valueChanged(int value);
+
  public slots:
   void stepUp();
   void stepDown();
@@ -107,10 +116,12 @@ class TSpinEdit : public QLineEdit {
   void Paste(const QString& pasted);
   void StepBy(int delta);
   void EnterFromSpinButton();
+  void AnnounceValue();  // signals and tells assistive tools when the value changed
 
   int min_ = 0;
   int max_ = 100;
   int typingLimit_ = 0;
+  int announced_ = 0;  // the value last announced
   TSpinButton* up_;
   TSpinButton* down_;
 };

@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -213,6 +215,12 @@ class WindowTest : public QObject {
   void heldSpinButtonRepeats();
   void heldSpinButtonStopsWhenThePressIsLost_data();
   void heldSpinButtonStopsWhenThePressIsLost();
+
+  void controlsAsAScreenReaderSeesThem_data();
+  void controlsAsAScreenReaderSeesThem();
+  void spinBoxValueThroughAccessibility();
+  void spinButtonPressActionStepsOnceAndFocusesTheBox();
+  void valueChangesAreAnnounced();
 
   void buttonKeys_data();
   void buttonKeys();
@@ -677,6 +685,120 @@ void WindowTest::heldSpinButtonStopsWhenThePressIsLost() {
   PressOn(up);
   QTRY_VERIFY_WITH_TIMEOUT(width->value() > widthAfter + 1, 2000);
   ReleaseOn(up, QPoint(-5, -5));
+}
+
+// What a screen reader is told, through Qt's accessibility layer: the
+// interface of every control, and the events a value change sends.
+void WindowTest::controlsAsAScreenReaderSeesThem_data() {
+  QTest::addColumn<QString>("control");  // object name, or "<box>.up" / "<box>.down"
+  QTest::addColumn<int>("role");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("pressable");
+  // clang-format off
+  QTest::newRow("window") << "Form1" << int(QAccessible::Window) << "Blotterwisp" << false;
+  QTest::newRow("name field") << "Edit3" << int(QAccessible::EditableText) << "Имя файла" << false;
+  QTest::newRow("width") << "SpinEdit1" << int(QAccessible::SpinBox) << "Шерена: " << false;
+  QTest::newRow("width up") << "SpinEdit1.up" << int(QAccessible::Button) << "Увеличить" << true;
+  QTest::newRow("width down") << "SpinEdit1.down" << int(QAccessible::Button) << "Уменьшить" << true;
+  QTest::newRow("height") << "SpinEdit2" << int(QAccessible::SpinBox) << "Высота: " << false;
+  QTest::newRow("height up") << "SpinEdit2.up" << int(QAccessible::Button) << "Увеличить" << true;
+  QTest::newRow("height down") << "SpinEdit2.down" << int(QAccessible::Button) << "Уменьшить" << true;
+  QTest::newRow("button") << "Button1" << int(QAccessible::Button) << "Сделать картинкэ" << true;
+  // clang-format on
+}
+
+void WindowTest::controlsAsAScreenReaderSeesThem() {
+  QFETCH(QString, control);
+  QFETCH(int, role);
+  QFETCH(QString, name);
+  QFETCH(bool, pressable);
+  QWidget* widget = form_.get();
+  if (control != widget->objectName()) {
+    const QString box = control.section(QLatin1Char('.'), 0, 0);
+    widget = form_->findChild<QWidget*>(box);
+    if (control.endsWith(QLatin1String(".up"))) widget = static_cast<TSpinEdit*>(widget)->upButton();
+    if (control.endsWith(QLatin1String(".down"))) widget = static_cast<TSpinEdit*>(widget)->downButton();
+  }
+  QVERIFY(widget);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  QVERIFY(accessible);
+  QCOMPARE(int(accessible->role()), role);
+  QCOMPARE(accessible->text(QAccessible::Name), name);
+  QAccessibleActionInterface* actions = accessible->actionInterface();
+  QCOMPARE(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()), pressable);
+}
+
+void WindowTest::spinBoxValueThroughAccessibility() {
+  TSpinEdit* box = form_->SpinEdit1;
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+  QAccessibleValueInterface* value = accessible->valueInterface();
+  QVERIFY(value);
+  QCOMPARE(value->currentValue().toInt(), 100);
+  QCOMPARE(value->minimumValue().toInt(), 1);
+  QCOMPARE(value->maximumValue().toInt(), 3000);
+  QCOMPARE(value->minimumStepSize().toInt(), 1);
+
+  // Set as setValue() sets: clamped, and the text rewritten.
+  const struct {
+    QVariant set;
+    QString shown;
+  } cases[] = {{42, "42"}, {5000, "3000"}, {0, "1"}, {-7, "1"}, {2999.6, "3000"}, {1e12, "3000"}, {-1e12, "1"}};
+  for (const auto& c : cases) {
+    value->setCurrentValue(c.set);
+    QCOMPARE(box->text(), c.shown);
+  }
+
+  // Read by the box's own rule: text that is not a number counts as 1.
+  box->setText(QStringLiteral("abc"));
+  QCOMPARE(value->currentValue().toInt(), 1);
+  box->setText(QStringLiteral("5000"));
+  QCOMPARE(value->currentValue().toInt(), 5000);
+
+  // The text stays readable and editable.
+  box->setText(QStringLiteral("12"));
+  QAccessibleTextInterface* text = accessible->textInterface();
+  QVERIFY(text);
+  QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("12"));
+  QVERIFY(accessible->editableTextInterface());
+  accessible->editableTextInterface()->insertText(2, QStringLiteral("3"));
+  QCOMPARE(box->text(), QStringLiteral("123"));
+}
+
+void WindowTest::spinButtonPressActionStepsOnceAndFocusesTheBox() {
+  TSpinEdit* box = form_->SpinEdit2;
+  QVERIFY(!box->hasFocus());
+  QAccessible::queryAccessibleInterface(box->upButton())
+      ->actionInterface()
+      ->doAction(QAccessibleActionInterface::pressAction());
+  QCOMPARE(box->text(), QStringLiteral("101"));
+  QVERIFY(box->hasFocus());
+  QCOMPARE(box->selectedText(), QStringLiteral("101"));  // entered through its button
+  QTest::qWait(600);                                     // no hold: nothing repeats
+  QCOMPARE(box->text(), QStringLiteral("101"));
+
+  QAccessible::queryAccessibleInterface(box->downButton())
+      ->actionInterface()
+      ->doAction(QAccessibleActionInterface::pressAction());
+  QCOMPARE(box->text(), QStringLiteral("100"));
+}
+
+// Each change of the value, as the box reads it, is signalled and told to
+// assistive tools (the screen-reader test hears the latter on the real bus).
+void WindowTest::valueChangesAreAnnounced() {
+  TSpinEdit* box = form_->SpinEdit1;
+  QSignalSpy changes(box, &TSpinEdit::valueChanged);
+  QTest::mouseClick(box->upButton(), Qt::LeftButton);  // a step
+  QTest::keyClick(box, Qt::Key_End);
+  QTest::keyClick(box, Qt::Key_Backspace);     // typed: "10"
+  QTest::keyClicks(box, QStringLiteral("1"));  // "101", the value before: still a change
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("-5"));  // "-" reads as 1, then -5
+  QTest::keyClick(box, Qt::Key_Tab);            // clamped on leaving
+  box->setText(QStringLiteral("abc"));          // still 1: no change
+
+  QList<int> values;
+  for (const QList<QVariant>& change : changes) values << change.at(0).toInt();
+  QCOMPARE(values, (QList<int>{101, 10, 101, 1, -5, 1}));
 }
 
 void WindowTest::buttonKeys_data() {
