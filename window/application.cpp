@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include "accessibility.h"
@@ -36,6 +37,14 @@ void TApplication::ShowUnknownException() { ShowMessage(QStringLiteral("Unknown 
 void TApplication::ShowMessage(const QString& message) {
   QMessageBox box(QMessageBox::Critical, title_, MessageForDisplay(message), QMessageBox::Ok, activeWindow());
   box.setObjectName(QStringLiteral("FailureBox"));
+  // Wide enough that a window manager's title bar, its icon and buttons
+  // included, shows the title whole; Qt's own allowance for them is too small
+  // for openbox and for KDE's Breeze.
+  auto* layout = qobject_cast<QGridLayout*>(box.layout());
+  const QMargins margins = layout->contentsMargins();
+  layout->addItem(new QSpacerItem(kFailureBoxMinimumWidth - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Fixed),
+                  layout->rowCount(), 0, 1, layout->columnCount());
   box.exec();
 }
 

@@ -15,6 +15,9 @@ class TApplication : public QApplication {
   // Where Debian's fonts-wine puts the window's face, outside fontconfig's path.
   static constexpr const char* kWindowFaceFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
 
+  // The failure box is at least this wide, frame excluded.
+  static constexpr int kFailureBoxMinimumWidth = 240;
+
   // Loads the font in `faceFile` for the application when that file is there;
   // an empty name loads nothing. Installs what assistive tools see of the
   // window layer's own controls (accessibility.h).

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -47,6 +49,7 @@ struct ShownBox {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QList<QAbstractButton*>::size_type buttons = 0;
+  int width = 0;
   bool shown = false;
 };
 
@@ -63,6 +66,7 @@ void CloseNextMessageBox(ShownBox* seen) {
     seen->text = box->text();
     seen->icon = box->icon();
     seen->buttons = box->buttons().size();
+    seen->width = box->width();
     seen->shown = true;
     box->button(QMessageBox::Ok)->click();
   });
@@ -872,6 +876,7 @@ void WindowTest::failureIsShownAndTheWindowCarriesOn() {
   QCOMPARE(seen.title, Application()->title());
   QCOMPARE(seen.icon, QMessageBox::Critical);
   QCOMPARE(seen.buttons, 1);
+  QCOMPARE(seen.width, 240);  // room for the title in openbox's and Breeze's title bars
   QVERIFY(form_->isVisible());
   QCOMPARE(form_->Edit3->text(), name);
   QCOMPARE(blotterwisp::RandomSeed, 0u);
@@ -882,6 +887,14 @@ void WindowTest::failureIsShownAndTheWindowCarriesOn() {
   CloseNextMessageBox(&seen);
   QTest::keyClick(form_->Button1, Qt::Key_Return);
   QCOMPARE(seen.text, QStringLiteral("File access denied."));
+
+  // A longer message widens the box as before.
+  QCOMPARE(::mkfifo("pipe.wbmp", 0600), 0);
+  form_->Edit3->setText(QStringLiteral("pipe.wbmp"));
+  CloseNextMessageBox(&seen);
+  QTest::keyClick(form_->Button1, Qt::Key_Return);
+  QVERIFY2(seen.text.startsWith(QStringLiteral("Cannot write file")), qPrintable(seen.text));
+  QVERIFY2(seen.width > 240, qPrintable(QString::number(seen.width)));
 
   form_->Edit3->setText(QStringLiteral("1.wbmp"));
   QTest::keyClick(form_->Button1, Qt::Key_Return);
