@@ -238,6 +238,12 @@ void TSpinEdit::Paste(const QString& pasted) {
   if (!admitted.isEmpty() || hasSelectedText()) insert(admitted);
 }
 
+void TSpinEdit::PasteAt(QPoint where, const QString& pasted) {
+  deselect();
+  setCursorPosition(cursorPositionAt(where));
+  Paste(pasted);
+}
+
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Up:
@@ -298,9 +304,7 @@ void TSpinEdit::contextMenuEvent(QContextMenuEvent* event) {
 
 void TSpinEdit::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-    deselect();
-    setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+    PasteAt(event->position().toPoint(), QGuiApplication::clipboard()->text(QClipboard::Selection));
     event->accept();
     return;
   }
@@ -316,9 +320,7 @@ void TSpinEdit::dragMoveEvent(QDragMoveEvent* event) {
 
 void TSpinEdit::dropEvent(QDropEvent* event) {
   if (isReadOnly() || !event->mimeData()->hasText()) return event->ignore();
-  deselect();
-  setCursorPosition(cursorPositionAt(event->position().toPoint()));
-  Paste(event->mimeData()->text());
+  PasteAt(event->position().toPoint(), event->mimeData()->text());
   event->setDropAction(Qt::CopyAction);
   event->accept();
 }

@@ -114,6 +114,7 @@ class TSpinEdit : public QLineEdit {
   bool IsAccepted(const QString& typed) const;  // every character may be typed
   qsizetype Room() const;                       // how many more characters typing or pasting may add
   void Paste(const QString& pasted);
+  void PasteAt(QPoint where, const QString& pasted);  // at the pointer, not over the selection
   void StepBy(int delta);
   void EnterFromSpinButton();
   void AnnounceValue();  // signals and tells assistive tools when the value changed
