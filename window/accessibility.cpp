@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Unit1.h"
 #include "spin_edit.h"
 
 namespace {
@@ -144,6 +143,6 @@ QAccessibleInterface* AccessibleInterfaceFor(const QString& className, QObject* 
   if (className == QLatin1String("TSpinEdit")) return new SpinEditAccessible(static_cast<TSpinEdit*>(object));
   if (className == QLatin1String("TSpinButton")) return new SpinButtonAccessible(static_cast<TSpinButton*>(object));
   if (className == QLatin1String("TForm1"))
-    return new QAccessibleWidget(static_cast<TForm1*>(object), QAccessible::Window);
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
   return nullptr;
 }
