@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include "accessibility.h"
 
@@ -30,21 +33,46 @@ QString TApplication::MessageForDisplay(const QString& message) {
   return message;
 }
 
+QString TApplication::BreakableForDisplay(const QString& message) {
+  // Qt's message box wraps only between words, and grows past the screen to
+  // show a long path whole; a zero-width space after each character of such a
+  // word lets it wrap where the line ends.
+  static const QRegularExpression kLongWord(QStringLiteral("\\S{21,}"));
+  QString shown;
+  qsizetype done = 0;
+  for (const QRegularExpressionMatch& word : kLongWord.globalMatch(message)) {
+    shown += message.mid(done, word.capturedStart() - done);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word.captured());
+    qsizetype from = 0;
+    for (qsizetype to = characters.toNextBoundary(); to > 0; from = to, to = characters.toNextBoundary()) {
+      shown += word.captured().mid(from, to - from) + QChar(0x200B);
+    }
+    done = word.capturedEnd();
+  }
+  return shown + message.mid(done);
+}
+
 void TApplication::ShowException(const std::exception& failure) { ShowMessage(QString::fromLocal8Bit(failure.what())); }
 
 void TApplication::ShowUnknownException() { ShowMessage(QStringLiteral("Unknown failure")); }
 
 void TApplication::ShowMessage(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, title_, MessageForDisplay(message), QMessageBox::Ok, activeWindow());
+  const QString shown = MessageForDisplay(message);
+  QMessageBox box(QMessageBox::Critical, title_, BreakableForDisplay(shown), QMessageBox::Ok, activeWindow());
   box.setObjectName(QStringLiteral("FailureBox"));
+  box.setTextFormat(Qt::PlainText);  // a file name is never markup
+  // A screen reader reads the message without the break hints.
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setAccessibleName(shown);
   // Wide enough that a window manager's title bar, its icon and buttons
   // included, shows the title whole; Qt's own allowance for them is too small
-  // for openbox and for KDE's Breeze.
-  auto* layout = qobject_cast<QGridLayout*>(box.layout());
-  const QMargins margins = layout->contentsMargins();
-  layout->addItem(new QSpacerItem(kFailureBoxMinimumWidth - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
-                                  QSizePolicy::Fixed),
-                  layout->rowCount(), 0, 1, layout->columnCount());
+  // for openbox and for KDE's Breeze. The layout is Qt's own: should it ever
+  // not be a grid, the box is only narrower.
+  if (auto* layout = qobject_cast<QGridLayout*>(box.layout())) {
+    const QMargins margins = layout->contentsMargins();
+    layout->addItem(new QSpacerItem(kFailureBoxMinimumWidth - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
+                                    QSizePolicy::Fixed),
+                    layout->rowCount(), 0, 1, layout->columnCount());
+  }
   box.exec();
 }
 

@@ -38,6 +38,11 @@ class TApplication : public QApplication {
   // after ".", so a message ending in a letter or a digit gets a period.
   static QString MessageForDisplay(const QString& message);
 
+  // `message` with a zero-width space after each character of every word of
+  // more than 20 characters (a path), so that the box can wrap it anywhere
+  // and never grows past the screen.
+  static QString BreakableForDisplay(const QString& message);
+
   // Shows a modal box with the stop icon, one OK button, the title above and
   // the failure's message; returns when the user closes it.
   void ShowException(const std::exception& failure);
