@@ -106,6 +106,11 @@ void TForm1::SetUpTabOrder() {
 }
 
 void TForm1::Button1Click(QObject* /*sender*/) {
+  // However the button was pressed (a key, an assistive tool, a click while a
+  // box that never had the focus holds a dropped text), the boxes are left
+  // first, as a mouse press on the button leaves them, so sizes are in range.
+  SpinEdit1->clampToRange();
+  SpinEdit2->clampToRange();
   const int width = SpinEdit1->value();
   const int height = SpinEdit2->value();
   blotterwisp::GeneratePicture(width, height, QFile::encodeName(Edit3->text()).toStdString());

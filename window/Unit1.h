@@ -16,8 +16,10 @@ class TForm1 : public QWidget {
  public:
   explicit TForm1(QWidget* parent = nullptr);
 
-  // Writes the picture for the current sizes and name. Failures of the
-  // generator pass out unchanged; the button's connection shows them.
+  // Leaves both size boxes as a click on the button does, pulling a size
+  // outside 1..3000 back into range, then writes the picture for the sizes
+  // and name shown. Failures of the generator pass out unchanged; the
+  // button's connection shows them.
   void Button1Click(QObject* sender);
 
   QLineEdit* Edit3;

@@ -37,7 +37,7 @@ class SpinEditAccessible : public QAccessibleWidget,
 
   void setText(QAccessible::Text type, const QString& text) override {
     if (type == QAccessible::Value) {
-      box()->setText(text);
+      box()->editText(0, characterCount(), text);
     } else {
       QAccessibleWidget::setText(type, text);
     }
@@ -110,16 +110,12 @@ class SpinEditAccessible : public QAccessibleWidget,
     return {};
   }
 
-  // Editable text: as a program's setText(), outside the typing gate.
-  void deleteText(int startOffset, int endOffset) override {
-    box()->setText(box()->text().remove(startOffset, endOffset - startOffset));
-  }
-  void insertText(int offset, const QString& text) override {
-    box()->setText(box()->text().insert(offset, text));
-    box()->setCursorPosition(offset + static_cast<int>(text.size()));
-  }
+  // Editable text: through the same gate as a paste, so that an assistive
+  // tool can neither bypass the limit nor pad the text past its end.
+  void deleteText(int startOffset, int endOffset) override { box()->editText(startOffset, endOffset, QString()); }
+  void insertText(int offset, const QString& text) override { box()->editText(offset, offset, text); }
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    box()->setText(box()->text().replace(startOffset, endOffset - startOffset, text));
+    box()->editText(startOffset, endOffset, text);
   }
 
  private:

@@ -10,7 +10,7 @@ class QString;
 // - TSpinEdit: a spin box named by its label, with the value interface
 //   (current value by the box's reading rule, its range, a step of 1; a value
 //   set through it behaves as setValue(), clamped), and the text interfaces of
-//   a line edit.
+//   a line edit; its text edits enter as a paste does (TSpinEdit::editText).
 // - TSpinButton: a push button named by its accessible name, whose press
 //   action makes one step and moves the focus into the box, as a click does.
 // Other classes are left to Qt. Install with QAccessible::installFactory;

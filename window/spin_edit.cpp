@@ -214,20 +214,39 @@ QString FirstCharacters(const QString& text, qsizetype count) {
 
 }  // namespace
 
-qsizetype TSpinEdit::Room() const {
-  if (typingLimit_ <= 0) return std::numeric_limits<qsizetype>::max();
-  return std::max<qsizetype>(typingLimit_ - (CharacterCount(text()) - CharacterCount(selectedText())), 0);
+bool TSpinEdit::Fits(const QString& incoming) const {
+  if (typingLimit_ <= 0) return true;
+  const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
+  const qsizetype length = hasSelectedText() ? selectionLength() : 0;
+  return CharacterCount(text().replace(start, length, incoming)) <= typingLimit_;
 }
 
-QString TSpinEdit::Admit(const QString& incoming, Entry how) {
+QString TSpinEdit::Readable(const QString& pasted) {
+  QString readable;
+  for (const char32_t c : pasted.normalized(QString::NormalizationForm_KC).toUcs4()) {
+    if (QChar::category(c) != QChar::Other_Format) readable += QString::fromUcs4(&c, 1);
+  }
+  return readable.trimmed();
+}
+
+QString TSpinEdit::Admit(const QString& incoming, Entry how) const {
   if (how == Entry::kTyped) {
     if (!IsAccepted(incoming)) {
       QApplication::beep();
       return {};
     }
-    return CharacterCount(incoming) <= Room() ? incoming : QString();
+    return Fits(incoming) ? incoming : QString();
   }
-  return FirstCharacters(incoming, Room());
+  // An insertion merges with its neighbours at its two ends at most, so more
+  // than two characters past the limit never fit: a huge paste costs no more
+  // than a short one.
+  const QString readable = Readable(incoming);
+  const qsizetype most = typingLimit_ <= 0 ? CharacterCount(readable) : typingLimit_ + 2;
+  for (qsizetype count = most; count > 0; --count) {
+    const QString part = FirstCharacters(readable, count);
+    if (Fits(part)) return part;
+  }
+  return {};
 }
 
 void TSpinEdit::Paste(const QString& pasted) {
@@ -236,6 +255,15 @@ void TSpinEdit::Paste(const QString& pasted) {
   // Nothing to add still replaces a selection, as a paste into a full box
   // with its text selected empties it.
   if (!admitted.isEmpty() || hasSelectedText()) insert(admitted);
+}
+
+bool TSpinEdit::editText(int start, int end, const QString& replacement) {
+  if (isReadOnly() || start < 0 || end < start || end > text().size()) return false;
+  deselect();
+  setCursorPosition(start);
+  if (end > start) setSelection(start, end - start);
+  Paste(replacement);
+  return true;
 }
 
 void TSpinEdit::PasteAt(QPoint where, const QString& pasted) {
@@ -279,13 +307,15 @@ void TSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
   QLineEdit::inputMethodEvent(&withoutCommit);
 }
 
+void TSpinEdit::clampToRange() {
+  const int current = value();
+  if (current < min_ || current > max_) setValue(current);
+}
+
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {
   // Only leaving for another control of the window enforces the range; a
   // context menu, a message box or another application does not.
-  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
-    const int current = value();
-    if (current < min_ || current > max_) setValue(current);
-  }
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) clampToRange();
   QLineEdit::focusOutEvent(event);
 }
 

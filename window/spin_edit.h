@@ -55,10 +55,12 @@ class TSpinButton : public QWidget {
 // value to the nearer bound and rewrites the text. The spin buttons and the Up
 // and Down keys add or subtract 1, clamped to the range. Typing takes digits,
 // "+", "-", the locale's decimal separator and control characters but Enter;
-// anything else is refused with a beep. Typing and pasting stop at
-// typingLimit() characters, counted as the user sees them (an emoji is one,
-// and is never split); text written by steps or setValue() does not. Entering the box
-// by Tab or through a spin button selects its whole text, a click does not.
+// anything else is refused with a beep. Pasted, dropped and assistive tools'
+// text is taken as the user reads it (see Readable()) and not filtered.
+// Whatever enters, the text that results holds at most typingLimit()
+// characters, counted as the user sees them (an emoji is one, and is never
+// split); text written by steps or setValue() is not bound by it. Entering the
+// box by Tab or through a spin button selects its whole text, a click does not.
 class TSpinEdit : public QLineEdit {
   Q_OBJECT
 
@@ -77,12 +79,27 @@ class TSpinEdit : public QLineEdit {
   int value() const;
   void setValue(int value);  // clamped to the range
 
+  // What leaving the box does: a value outside the range is replaced by the
+  // nearer bound and the text rewritten; text that is not a number stays.
+  void clampToRange();
+
+  // Replaces the text from `start` to `end` (UTF-16 offsets, end exclusive)
+  // with `replacement` as a paste would: read as the user reads it and cut to
+  // the room the limit leaves. Returns false, changing nothing, when the range
+  // is not within the text or the box is read-only. For assistive tools.
+  bool editText(int start, int end, const QString& replacement);
+
   TSpinButton* upButton() const { return up_; }
   TSpinButton* downButton() const { return down_; }
 
   // The integer `text` spells: an optional sign and decimal digits, within
   // the int range; anything else gives `fallback`.
   static int ParseValue(const QString& text, int fallback);
+
+  // Pasted text as the user reads it: compatibility forms folded (NFKC, so
+  // full-width digits become ASCII ones), invisible format characters (Cf)
+  // dropped, and white space around it trimmed.
+  static QString Readable(const QString& pasted);
 
  signals:
   // The value, as value() reads it, changed, however the text changed:
@@ -109,10 +126,13 @@ class TSpinEdit : public QLineEdit {
   // The one gate for text entering the box in place of the selection: what
   // of `incoming` may enter. Typed text enters whole or not at all: refused
   // with a beep when a character of it may not be typed, silently when it
-  // does not fit. Pasted text is not filtered, only cut to the room left.
-  QString Admit(const QString& incoming, Entry how);
+  // does not fit. Pasted text is made Readable(), then cut until it fits.
+  QString Admit(const QString& incoming, Entry how) const;
   bool IsAccepted(const QString& typed) const;  // every character may be typed
-  qsizetype Room() const;                       // how many more characters typing or pasting may add
+  // Whether the text, with `incoming` in place of the selection or at the
+  // cursor, stays within the limit. The whole text is counted, since an
+  // insertion inside a character (between the halves of a flag) may split it.
+  bool Fits(const QString& incoming) const;
   void Paste(const QString& pasted);
   void PasteAt(QPoint where, const QString& pasted);  // at the pointer, not over the selection
   void StepBy(int delta);

@@ -190,6 +190,18 @@ expected = [("Шерена: ", 101), ("Шерена: ", 100), ("Шерена: ",
 wait_for(f"value changes heard: {heard}", lambda: heard == expected)
 ok("every value change was announced")
 
+# A size edited as text and the button pressed, neither moving the focus:
+# the text enters as a paste, cut to three characters, and the run uses what
+# the box then shows.
+width.queryEditableText().setTextContents("-12345")
+wait_for(f"the width shows {text_of(width)!r}, not '-12'", lambda: text_of(width) == "-12")
+name_field.queryEditableText().setTextContents("edited.wbmp")
+act(button, "Press")
+wait_for(f"edited.wbmp is {file_size('edited.wbmp')} bytes, not 32", lambda: file_size("edited.wbmp") == 32)
+if text_of(width) != "1":
+    fail(f"after the press the width shows {text_of(width)!r}, not 1")
+ok("a size edited as text went to the run as the box shows it, within range")
+
 name_field.queryEditableText().setTextContents("nodir/x.wbmp")
 act(button, "Press")
 

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -50,6 +51,10 @@ struct ShownBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QList<QAbstractButton*>::size_type buttons = 0;
   int width = 0;
+  int frameWidth = 0;      // the window manager's frame included
+  int availableWidth = 0;  // of the screen it is on
+  bool wholeText = false;  // no part of the message cut off
+  QString spoken;          // what a screen reader reads
   bool shown = false;
 };
 
@@ -67,6 +72,13 @@ void CloseNextMessageBox(ShownBox* seen) {
     seen->icon = box->icon();
     seen->buttons = box->buttons().size();
     seen->width = box->width();
+    seen->frameWidth = box->frameGeometry().width();
+    seen->availableWidth = box->screen()->availableGeometry().width();
+    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      seen->wholeText = label->minimumSizeHint().width() <= label->width() &&
+                        label->heightForWidth(label->width()) <= label->height();
+      seen->spoken = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label))->text(QAccessible::Name);
+    }
     seen->shown = true;
     box->button(QMessageBox::Ok)->click();
   });
@@ -126,6 +138,57 @@ void CommitFromInputMethod(TSpinEdit* box, const QString& text) {
   QApplication::sendEvent(box, &event);
 }
 
+void PressThroughAccessibility(QWidget* control) {
+  QAccessible::queryAccessibleInterface(control)->actionInterface()->doAction(
+      QAccessibleActionInterface::pressAction());
+}
+
+// One way for a size to come in without the box being left, then the button
+// pressed in a way that does not move the focus either.
+struct SizeComesIn {
+  void (*enter)(TForm1& form) = nullptr;
+  void (*press)(TForm1& form) = nullptr;
+};
+
+// The drag's "-" lands in front of the 5.
+void DropMinusInFrontOfFive(TForm1& form) {
+  TSpinEdit* box = form.SpinEdit1;
+  box->setText(QStringLiteral("5"));
+  QMimeData data;
+  data.setText(QStringLiteral("-"));
+  const QPoint at(1, box->height() / 2);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(box, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(box, &drop);
+  QCOMPARE(box->text(), QStringLiteral("-5"));
+}
+
+void SetTextThroughAccessibility(TForm1& form) {
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form.SpinEdit1);
+  box->editableTextInterface()->replaceText(0, box->textInterface()->characterCount(), QStringLiteral("9999"));
+}
+
+void TypeMinusThree(TForm1& form) {
+  form.SpinEdit1->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(form.SpinEdit1, QStringLiteral("-3"));
+  QCOMPARE(form.SpinEdit1->text(), QStringLiteral("-3"));
+}
+
+template <const char16_t* kText>
+void Paste(TForm1& form) {
+  form.SpinEdit1->setFocus(Qt::TabFocusReason);
+  QGuiApplication::clipboard()->setText(QString::fromUtf16(kText));
+  QTest::keySequence(form.SpinEdit1, QKeySequence::Paste);
+}
+constexpr char16_t kRightToLeftMark[] = u"\u200f12";
+constexpr char16_t kZeroWidthSpace[] = u"12\u200b";
+constexpr char16_t kTrailingSpace[] = u"12 ";
+constexpr char16_t kFullWidth[] = u"\uff11\uff12";
+
+void PressEnterOnTheButton(TForm1& form) { QTest::keyClick(form.Button1, Qt::Key_Return); }
+void PressTheButtonThroughAccessibility(TForm1& form) { PressThroughAccessibility(form.Button1); }
+
 // Presses and releases go through the window system's path, as real ones
 // do, so that Qt tracks the button state, the implicit grab and modal blocking.
 void PressOn(QWidget* widget) {
@@ -184,6 +247,7 @@ void ReleaseOnAnotherControl(TForm1& form, QWidget& /*other*/) { QTest::mouseRel
 
 Q_DECLARE_METATYPE(WayIn)
 Q_DECLARE_METATYPE(LosePress)
+Q_DECLARE_METATYPE(SizeComesIn)
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -231,8 +295,11 @@ class WindowTest : public QObject {
   void enterInAFieldDoesNotPressTheButton();
   void enterAfterStartWritesTheDefaultPicture();
   void clickingTheButtonLeavesTheBoxFirst();
+  void everyPressRunsWithTheSizesShown_data();
+  void everyPressRunsWithTheSizesShown();
   void failureIsShownAndTheWindowCarriesOn();
   void pastedNameWithANulIsRefused();
+  void longMessageWrapsWithinTheScreen();
   void closingTheWindowEndsTheLoopWithCodeZero();
 
  private:
@@ -478,7 +545,7 @@ void WindowTest::typingIsFilteredAndLimited() {
 
 void WindowTest::everyWayInGoesThroughOneGate_data() {
   QTest::addColumn<WayIn>("way");
-  QTest::addColumn<QString>("start");  // the cursor at its end; "*" selects it all
+  QTest::addColumn<QString>("start");  // the cursor at its end, or "<n" n UTF-16 units back; "*" selects it all
   QTest::addColumn<QString>("incoming");
   QTest::addColumn<QString>("result");
   const WayIn keys{PasteWithKeys}, menu{PasteFromMenu}, middle{PasteWithMiddleButton}, drop{DropOn},
@@ -505,7 +572,16 @@ void WindowTest::everyWayInGoesThroughOneGate_data() {
   QTest::newRow("emoji by the middle button") << middle << "12" << "😀3" << "12😀";
   QTest::newRow("emoji dropped") << drop << "" << "1😀😀😀" << "1😀😀";
   QTest::newRow("flag is one character") << keys << "" << "12🇷🇺" << "12🇷🇺";
-  QTest::newRow("accent stays on its letter") << keys << "" << "12e\u0301" << "12e\u0301";
+  QTest::newRow("accent stays on its letter") << keys << "" << "12q\u0301" << "12q\u0301";
+  // Taken as the user reads it: what the box shows is what the run gets.
+  QTest::newRow("right-to-left mark dropped") << keys << "" << "\u200f12" << "12";
+  QTest::newRow("zero-width space dropped") << drop << "" << "12\u200b" << "12";
+  QTest::newRow("space around trimmed") << menu << "" << " 12 \n" << "12";
+  QTest::newRow("full-width digits") << keys << "" << "\uff11\uff12" << "12";
+  QTest::newRow("space inside stays") << keys << "" << "1 2" << "1 2";
+  // The limit holds for the text that results, even with the cursor inside a
+  // flag: "\U0001F1E6|\U0001F1E8" is one character with the cursor between its halves.
+  QTest::newRow("cursor inside a flag") << keys << "\U0001F1E6\U0001F1E8<2" << "12" << "\U0001F1E61\U0001F1E8";
   // clang-format on
 }
 
@@ -520,8 +596,10 @@ void WindowTest::everyWayInGoesThroughOneGate() {
   TSpinEdit* box = form_->SpinEdit1;
   box->setFocus();
   const bool selected = start.startsWith(QLatin1Char('*'));
-  box->setText(selected ? start.mid(1) : start);
+  const qsizetype back = start.indexOf(QLatin1Char('<'));
+  box->setText(selected ? start.mid(1) : start.left(back));
   if (selected) box->selectAll();
+  if (back >= 0) box->setCursorPosition(box->cursorPosition() - start.mid(back + 1).toInt());
   way.enter(box, incoming);
   QCOMPARE(box->text(), result);
 }
@@ -758,13 +836,35 @@ void WindowTest::spinBoxValueThroughAccessibility() {
   box->setText(QStringLiteral("5000"));
   QCOMPARE(value->currentValue().toInt(), 5000);
 
-  // The text stays readable and editable.
+  // The text stays readable and editable, through the gate a paste goes
+  // through: the limit holds, and an offset outside the text changes nothing.
   box->setText(QStringLiteral("12"));
   QAccessibleTextInterface* text = accessible->textInterface();
   QVERIFY(text);
   QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("12"));
-  QVERIFY(accessible->editableTextInterface());
-  accessible->editableTextInterface()->insertText(2, QStringLiteral("3"));
+  QAccessibleEditableTextInterface* edit = accessible->editableTextInterface();
+  QVERIFY(edit);
+  const struct {
+    QString before;
+    void (*edit)(QAccessibleEditableTextInterface* edit);
+    QString after;
+  } edits[] = {
+      {"12", [](auto* e) { e->insertText(2, QStringLiteral("3")); }, "123"},
+      {"1", [](auto* e) { e->insertText(1, QStringLiteral("2345")); }, "123"},  // cut
+      {"1", [](auto* e) { e->insertText(100, QStringLiteral("2")); }, "1"},     // refused, not padded
+      {"1", [](auto* e) { e->insertText(-1, QStringLiteral("2")); }, "1"},
+      {"12", [](auto* e) { e->replaceText(0, 2, QStringLiteral("999999")); }, "999"},
+      {"12", [](auto* e) { e->replaceText(1, 5, QStringLiteral("9")); }, "12"},
+      {"12", [](auto* e) { e->replaceText(0, 2, QStringLiteral(" \uff14\u200b")); }, "4"},
+      {"123", [](auto* e) { e->deleteText(0, 1); }, "23"},
+      {"123", [](auto* e) { e->deleteText(2, 9); }, "123"},
+  };
+  for (const auto& e : edits) {
+    box->setText(e.before);
+    e.edit(edit);
+    QCOMPARE(box->text(), e.after);
+  }
+  accessible->setText(QAccessible::Value, QStringLiteral("123456"));
   QCOMPARE(box->text(), QStringLiteral("123"));
 }
 
@@ -808,26 +908,47 @@ void WindowTest::valueChangesAreAnnounced() {
 void WindowTest::buttonKeys_data() {
   QTest::addColumn<int>("key");
   QTest::addColumn<int>("modifiers");
+  QTest::addColumn<bool>("held");  // the key held down: its auto-repeats follow the press
   QTest::addColumn<bool>("presses");
   // clang-format off
-  QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
-  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
-  QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
-  QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
-  QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
-  QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
-  QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false;
+  QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << true;
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << true;
+  QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << false << true;
+  QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << false;
+  QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false;
+  QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier) << false << false;
+  QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false << false;
+  QTest::newRow("Return held") << int(Qt::Key_Return) << int(Qt::NoModifier) << true << true;
+  QTest::newRow("keypad Enter held") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << true;
   // clang-format on
 }
 
 void WindowTest::buttonKeys() {
   QFETCH(int, key);
   QFETCH(int, modifiers);
+  QFETCH(bool, held);
   QFETCH(bool, presses);
   form_->SpinEdit1->setValue(1);  // keep each picture tiny
   form_->SpinEdit2->setValue(1);
   QSignalSpy clicks(form_->Button1, &QPushButton::clicked);
-  QTest::keyClick(form_->Button1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  const auto send = [&](QEvent::Type type, quint64 time, bool autoRepeat) {
+    QKeyEvent event(type, key, Qt::KeyboardModifiers(modifiers), QString(), autoRepeat);
+    event.setTimestamp(time);
+    QApplication::sendEvent(form_->Button1, &event);
+  };
+  if (held) {
+    // As X reports a held key: a release and a press with one time stamp
+    // for each repeat, which Qt marks as a repeat only when it sees both
+    // together, and then the real release.
+    send(QEvent::KeyPress, 1000, false);
+    send(QEvent::KeyRelease, 1500, true);
+    send(QEvent::KeyPress, 1500, true);
+    send(QEvent::KeyRelease, 1533, false);
+    send(QEvent::KeyPress, 1533, false);
+    send(QEvent::KeyRelease, 1600, false);
+  } else {
+    QTest::keyClick(form_->Button1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  }
   QCOMPARE(clicks.size(), presses ? 1 : 0);
   QCOMPARE(QFile::exists(QStringLiteral("1.wbmp")), presses);
 }
@@ -862,6 +983,44 @@ void WindowTest::clickingTheButtonLeavesTheBoxFirst() {
   const QByteArray bytes = ReadFile(QStringLiteral("1.wbmp"));
   QCOMPARE(bytes.left(4), QByteArray::fromHex("00000164"));
   QCOMPARE(bytes.size(), 13);  // 1 x 100 pixels
+}
+
+void WindowTest::everyPressRunsWithTheSizesShown_data() {
+  QTest::addColumn<SizeComesIn>("way");
+  QTest::addColumn<QString>("shown");  // the width box once the run has started
+  QTest::addColumn<QByteArray>("header");
+  QTest::addColumn<int>("size");
+  // clang-format off
+  QTest::newRow("drop into a box never entered, then Enter") << SizeComesIn{DropMinusInFrontOfFive, PressEnterOnTheButton}
+      << "1" << QByteArray::fromHex("00000164") << 13;
+  QTest::newRow("accessible text edit, accessible press") << SizeComesIn{SetTextThroughAccessibility, PressTheButtonThroughAccessibility}
+      << "999" << QByteArray::fromHex("0000e764") << 12488;
+  QTest::newRow("typed -3, accessible press") << SizeComesIn{TypeMinusThree, PressTheButtonThroughAccessibility}
+      << "1" << QByteArray::fromHex("00000164") << 13;
+  QTest::newRow("pasted with a right-to-left mark") << SizeComesIn{Paste<kRightToLeftMark>, PressTheButtonThroughAccessibility}
+      << "12" << QByteArray::fromHex("00000c64") << 150;
+  QTest::newRow("pasted with a zero-width space") << SizeComesIn{Paste<kZeroWidthSpace>, PressTheButtonThroughAccessibility}
+      << "12" << QByteArray::fromHex("00000c64") << 150;
+  QTest::newRow("pasted with a trailing space") << SizeComesIn{Paste<kTrailingSpace>, PressTheButtonThroughAccessibility}
+      << "12" << QByteArray::fromHex("00000c64") << 150;
+  QTest::newRow("pasted in full-width digits") << SizeComesIn{Paste<kFullWidth>, PressTheButtonThroughAccessibility}
+      << "12" << QByteArray::fromHex("00000c64") << 150;
+  // clang-format on
+}
+
+// The window delivers 1..3000, and what the box shows, however the size came
+// in and however the button was pressed.
+void WindowTest::everyPressRunsWithTheSizesShown() {
+  QFETCH(SizeComesIn, way);
+  QFETCH(QString, shown);
+  QFETCH(QByteArray, header);
+  QFETCH(int, size);
+  way.enter(*form_);
+  if (QTest::currentTestFailed()) return;
+  way.press(*form_);
+  QTRY_COMPARE(ReadFile(QStringLiteral("1.wbmp")).size(), size);
+  QCOMPARE(ReadFile(QStringLiteral("1.wbmp")).left(4), header);
+  QCOMPARE(form_->SpinEdit1->text(), shown);
 }
 
 void WindowTest::failureIsShownAndTheWindowCarriesOn() {
@@ -917,6 +1076,29 @@ void WindowTest::pastedNameWithANulIsRefused() {
   QCOMPARE(seen.text, QStringLiteral("Invalid filename."));
   QVERIFY(!QFile::exists(QStringLiteral("nul")));
   QCOMPARE(blotterwisp::RandomSeed, 0u);
+}
+
+void WindowTest::longMessageWrapsWithinTheScreen() {
+  // Another holder's lock on a file with a 205-character name: the message
+  // names it by its full path, one word far wider than the screen.
+  const QString name = QString(200, QLatin1Char('a')) + QStringLiteral(".wbmp");
+  QFile held(name);
+  QVERIFY(held.open(QIODevice::WriteOnly));
+  QCOMPARE(::flock(held.handle(), LOCK_EX), 0);
+  form_->Edit3->setText(name);
+  ShownBox seen;
+  CloseNextMessageBox(&seen);
+  QTest::keyClick(form_->Button1, Qt::Key_Return);
+
+  QVERIFY(seen.shown);
+  const QString message = QStringLiteral("Cannot open file \"%1/%2\". The file is in use by another program.")
+                              .arg(QDir::current().canonicalPath(), name);
+  QCOMPARE(seen.spoken, message);
+  QCOMPARE(QString(seen.text).remove(QChar(0x200B)), message);  // only break hints added
+  QVERIFY(seen.wholeText);
+  QVERIFY2(seen.frameWidth <= seen.availableWidth,
+           qPrintable(QStringLiteral("%1 > %2").arg(seen.frameWidth).arg(seen.availableWidth)));
+  QVERIFY(seen.width >= 240);
 }
 
 void WindowTest::closingTheWindowEndsTheLoopWithCodeZero() {
