@@ -9,7 +9,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ qt6-base-dev librsvg2-bin fonts-wine)
 package=(dpkg-dev file)
 test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox desktop-file-utils appstream
-      lintian man-db clang-format at-spi2-core python3-pyatspi dbus "${package[@]}")
+      lintian man-db clang-format at-spi2-core python3-pyatspi dbus x11-xserver-utils "${package[@]}")
 screenshot=(x11-apps netpbm)
 
 case "${1:-build}" in

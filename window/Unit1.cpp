@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -10,6 +11,10 @@
 #include "picture_generator.h"
 #include "push_button.h"
 #include "spin_edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -75,13 +80,27 @@ void TForm1::CreateControls() {
   Label2->setBuddy(SpinEdit2);
 }
 
+bool TForm1::WindowFaceIsSharpAt(qreal devicePixelRatio) {
+  // fonts-wine's MS Sans Serif is drawn from bitmaps of 13, 16 and 20 pixels,
+  // the 13 being the one the 11-pixel face uses; scaled to a size it has no
+  // bitmap for, its glyphs keep their old size and only their spacing grows.
+  constexpr double kStrikeAtOne = 13;
+  const double wanted = kStrikeAtOne * devicePixelRatio;
+  return std::any_of(std::begin(kWindowFaceStrikes), std::end(kWindowFaceStrikes),
+                     [wanted](int strike) { return std::abs(strike - wanted) < 0.01; });
+}
+
 void TForm1::SetUpFont() {
-  // 11 pixels whatever the screen's resolution. Where MS Sans Serif is
-  // missing, the desktop's sans-serif face stands in, narrowed until every
-  // caption fits its control; the controls themselves never move.
-  QFont face(QStringLiteral("MS Sans Serif"));
+  // 11 pixels at 96 dpi, in the layout's own pixels: the desktop's scale
+  // multiplies them with everything else. MS Sans Serif where it is there
+  // and sharp at that scale; otherwise the desktop's sans-serif face stands
+  // in, at 12 pixels, where its letters are as tall as MS Sans Serif's at 11,
+  // narrowed until every caption fits its control. The controls themselves
+  // never move.
+  const bool windowFace = WindowFaceIsSharpAt(devicePixelRatioF());
+  QFont face(windowFace ? QStringLiteral("MS Sans Serif") : QStringLiteral("Sans Serif"));
   face.setStyleHint(QFont::SansSerif);
-  face.setPixelSize(11);
+  face.setPixelSize(windowFace ? 11 : 12);
   constexpr int kNarrowest = 50;
   for (int stretch = 95; stretch >= kNarrowest && !CaptionsFit(face); stretch -= 5) face.setStretch(stretch);
   setFont(face);

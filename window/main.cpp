@@ -7,8 +7,6 @@ int main(int argc, char** argv) {
   // A file-size limit then fails the write with a message instead of killing
   // the program.
   std::signal(SIGXFSZ, SIG_IGN);
-  // The window is laid out in pixels for 96 dpi and is not scaled.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   // The window opens at a fixed place, which only X lets a program choose.
   const QByteArray platform = TApplication::PlatformFor(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
   if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -263,7 +265,8 @@ class WindowTest : public QObject {
   void applicationTitleFollowsTheExecutableName();
   void messageGetsAPeriodAfterLettersAndDigits_data();
   void messageGetsAPeriodAfterLettersAndDigits();
-  void captionsAreDrawnWholeInsideTheirControls();
+  void captionsAreDrawnWholeAtTheScreensScale_data();
+  void captionsAreDrawnWholeAtTheScreensScale();
   void platformIsChosenOnlyWhenNobodyChoseOne_data();
   void platformIsChosenOnlyWhenNobodyChoseOne();
 
@@ -333,10 +336,14 @@ void WindowTest::startsWithItsLayout() {
   QVERIFY(flags & Qt::WindowMaximizeButtonHint);
   QVERIFY(flags & Qt::WindowSystemMenuHint);
   QCOMPARE(form_->palette().color(QPalette::Window), form_->palette().color(QPalette::Button));
-  QCOMPARE(form_->font().pixelSize(), 11);
   if (withFace) {
     QVERIFY2(QFile::exists(QString::fromLatin1(TApplication::kWindowFaceFile)), "fonts-wine is not installed");
+  }
+  // Its bitmaps fit scale 1 only: at 2, 1.5 or 1.25 it would be drawn at its
+  // 1x size, so a scalable face stands in (its sizes are checked on the ink).
+  if (withFace && form_->devicePixelRatioF() == 1) {
     QCOMPARE(QFontInfo(form_->font()).family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(form_->font().pixelSize(), 11);
   } else {
     QVERIFY(QFontInfo(form_->font()).family() != QStringLiteral("MS Sans Serif"));
   }
@@ -417,19 +424,66 @@ void WindowTest::messageGetsAPeriodAfterLettersAndDigits() {
   QCOMPARE(TApplication::MessageForDisplay(message), shown);
 }
 
-void WindowTest::captionsAreDrawnWholeInsideTheirControls() {
-  for (const QLabel* label : {form_->Label1, form_->Label2}) {
-    const int text = QFontMetrics(label->font()).horizontalAdvance(label->text());  // trailing space included
-    QVERIFY2(text <= label->contentsRect().width(),
-             qPrintable(QStringLiteral("%1: %2 > %3").arg(label->text()).arg(text).arg(label->contentsRect().width())));
+// The bounding box, in device pixels, of the text's ink that `control` draws
+// inside `area` (its own logical coordinates): its dark pixels on a grab.
+QSize InkIn(QWidget* control, QRect area) {
+  const QImage image = control->grab().toImage();
+  const qreal ratio = image.devicePixelRatio();
+  const QRect device(QPoint(qCeil(area.left() * ratio), qCeil(area.top() * ratio)),
+                     QPoint(qFloor((area.right() + 1) * ratio) - 1, qFloor((area.bottom() + 1) * ratio) - 1));
+  QRect ink;
+  for (int y = device.top(); y <= device.bottom(); ++y) {
+    for (int x = device.left(); x <= device.right(); ++x) {
+      if (qGray(image.pixel(x, y)) < 96) ink |= QRect(x, y, 1, 1);
+    }
   }
-  const QPushButton* button = form_->Button1;
-  QStyleOptionButton option;
-  option.initFrom(button);
-  const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-  const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
-  QVERIFY2(text <= inside.width(), qPrintable(QStringLiteral("button: %1 > %2").arg(text).arg(inside.width())));
-  QCOMPARE(QFontInfo(button->font()).family(), QFontInfo(form_->font()).family());
+  return ink.size();
+}
+
+QRect TextAreaOf(QWidget* control) {
+  if (auto* button = qobject_cast<QPushButton*>(control)) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->contentsRect().marginsRemoved(edit->textMargins());
+  return control->rect();
+}
+
+void WindowTest::captionsAreDrawnWholeAtTheScreensScale_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QSize>("inkAtOne");  // as MS Sans Serif draws it at scale 1
+  // clang-format off
+  QTest::newRow("width label") << "Label1" << QSize(40, 11);
+  QTest::newRow("height label") << "Label2" << QSize(39, 9);
+  QTest::newRow("button") << "Button1" << QSize(90, 11);
+  QTest::newRow("name") << "Edit3" << QSize(36, 11);
+  QTest::newRow("width") << "SpinEdit1" << QSize(17, 9);
+  // clang-format on
+}
+
+// Every text at the desktop's scale: its ink as large as at scale 1 times the
+// scale, in height as in width, so neither drawn at its 1x size nor cut.
+void WindowTest::captionsAreDrawnWholeAtTheScreensScale() {
+  QFETCH(QString, control);
+  QFETCH(QSize, inkAtOne);
+  auto* widget = form_->findChild<QWidget*>(control);
+  QVERIFY(widget);
+  const qreal scale = form_->devicePixelRatioF();
+  const QSize ink = InkIn(widget, TextAreaOf(widget));
+  // A stand-in face draws its letters a little differently: within a quarter.
+  const auto about = [scale](int measured, int atOne) {
+    return qAbs(measured - scale * atOne) <= 0.25 * scale * atOne;
+  };
+  QVERIFY2(about(ink.width(), inkAtOne.width()) && about(ink.height(), inkAtOne.height()),
+           qPrintable(QStringLiteral("ink %1x%2 at scale %3, %4x%5 at scale 1")
+                          .arg(ink.width())
+                          .arg(ink.height())
+                          .arg(scale)
+                          .arg(inkAtOne.width())
+                          .arg(inkAtOne.height())));
+  if (withFace && scale == 1) QCOMPARE(ink, inkAtOne);  // MS Sans Serif, pixel for pixel
+  QCOMPARE(form_->grab().size(), QSize(qRound(199 * scale), qRound(105 * scale)));
 }
 
 void WindowTest::platformIsChosenOnlyWhenNobodyChoseOne_data() {
@@ -1047,13 +1101,15 @@ void WindowTest::failureIsShownAndTheWindowCarriesOn() {
   QTest::keyClick(form_->Button1, Qt::Key_Return);
   QCOMPARE(seen.text, QStringLiteral("File access denied."));
 
-  // A longer message widens the box as before.
+  // A longer message widens the box where the screen has room, and is
+  // shown whole.
   QCOMPARE(::mkfifo("pipe.wbmp", 0600), 0);
   form_->Edit3->setText(QStringLiteral("pipe.wbmp"));
   CloseNextMessageBox(&seen);
   QTest::keyClick(form_->Button1, Qt::Key_Return);
   QVERIFY2(seen.text.startsWith(QStringLiteral("Cannot write file")), qPrintable(seen.text));
-  QVERIFY2(seen.width > 240, qPrintable(QString::number(seen.width)));
+  QVERIFY(seen.wholeText);
+  if (seen.availableWidth >= 800) QVERIFY2(seen.width > 240, qPrintable(QString::number(seen.width)));
 
   form_->Edit3->setText(QStringLiteral("1.wbmp"));
   QTest::keyClick(form_->Button1, Qt::Key_Return);
