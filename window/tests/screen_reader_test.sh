@@ -29,7 +29,7 @@ export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/pictures"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
+"${BLOTTERWISP_AT_SPI_BUS_LAUNCHER:-/usr/libexec/at-spi-bus-launcher}" --launch-immediately 2>/dev/null &
 launcher=$!
 a11y_bus() {
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null \
