@@ -181,7 +181,9 @@ TEST(WriteByteAtTest, InspectingOurDescriptorsIsNotAConflict) {
   TempDir dir;
   const std::string name = dir.File("watched.wbmp");
   WriteBytes(name, {0});
-  const int probe = ::dup(0);  // the number the writer's descriptor will get
+  // The lowest free number, which the writer's descriptor will get.
+  const int probe = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(probe, 0);
   ::close(probe);
   const std::string watched = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(probe);
 
@@ -191,10 +193,16 @@ TEST(WriteByteAtTest, InspectingOurDescriptorsIsNotAConflict) {
     char target[512];
     for (;;) (void)::readlink(watched.c_str(), target, sizeof target);
   }
+  // Ended and reaped however the test leaves, a failed assertion or a throw.
+  struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } reaper{watcher};
   std::string outcome = "ok";
   for (int i = 0; i < 200000 && outcome == "ok"; ++i) outcome = Outcome(name, i % 4096);
-  ::kill(watcher, SIGKILL);
-  ::waitpid(watcher, nullptr, 0);
   EXPECT_EQ(outcome, "ok");
 }
 
