@@ -1,5 +1,8 @@
 #pragma once
 
+// WriteByteAt: one byte at a position of a named file, through its own
+// create, open, lock, write and close, and the failures it raises.
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>

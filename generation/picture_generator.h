@@ -1,5 +1,8 @@
 #pragma once
 
+// GeneratePicture: the noise picture file, its layout and the order in which
+// its bytes are drawn and written.
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>

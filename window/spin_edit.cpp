@@ -1,3 +1,6 @@
+// The spin box and its two arrow buttons: the reading and range rules, the
+// one gate that typed, pasted, dropped and assistive tools' text goes through,
+// and the timing of a held arrow.
 #include "spin_edit.h"
 
 #include <QAccessible>

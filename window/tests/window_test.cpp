@@ -1,3 +1,8 @@
+// Widget tests of the window and its layer over Qt, on real widgets driven by
+// QTest. ctest runs them on the offscreen platform: all of them, then the
+// layout and caption ones with -without-face (as where MS Sans Serif is
+// missing) and at QT_SCALE_FACTOR 2 and 1.5; the rows that need the X
+// selection run again under Xvfb (window_tests_x11).
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
