@@ -4,8 +4,9 @@
 # window manager.
 #   end_to_end_test.sh [--openbox] PATH/TO/blotterwisp
 #
-# - Enter right after start-up, held down for two seconds, writes the known
-#   1.wbmp once: its auto-repeats start no further runs.
+# - Enter (on the bare server) or Space (under openbox) right after start-up,
+#   held down for two seconds, writes the known 1.wbmp once: the key's
+#   auto-repeats start no further runs.
 # - A spin button held down while a failing press opens the failure box, and
 #   let go while the box is up, steps no more once the box is closed.
 # - The failure box is modal: a click on the window's button behind it writes
@@ -104,14 +105,16 @@ else
   sleep 0.3  # let Qt settle the focus on the button
 fi
 
-xdotool keydown Return
+held_key=Return
+[ -n "$manager" ] && held_key=space
+xdotool keydown $held_key
 sleep 2  # the server repeats the key meanwhile
-xdotool keyup Return
+xdotool keyup $held_key
 wait_for 20 size_is 1.wbmp 1250 >/dev/null || fail "1.wbmp is $(file_size 1.wbmp) bytes, not 1250"
 sleep 0.3  # a repeat's run would be done by now
 first=$(od -An -tx1 -N16 1.wbmp | tr -s ' ' | sed 's/^ //')
 [ "$first" = "00 00 64 64 00 08 db 33 45 ab 51 29 5e 6c 14 79" ] || fail "1.wbmp begins $first, not the first picture"
-ok "Enter held after start-up wrote the 1,250-byte first picture once"
+ok "$held_key held after start-up wrote the 1,250-byte first picture once"
 
 # Hold the width's up arrow (client 99,30), press the button with a name that
 # fails, let go while the box is up, then OK.

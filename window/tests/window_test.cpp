@@ -250,11 +250,20 @@ void HideAndShowTheWindow(TForm1& form, QWidget& /*other*/) {
 // when another program took the pointer.
 void ReleaseOnAnotherControl(TForm1& form, QWidget& /*other*/) { QTest::mouseRelease(form.Label1, Qt::LeftButton); }
 
+// How a key reaches the button.
+enum class KeyStroke {
+  kClick,    // pressed and released
+  kPairs,    // held, as X reports it: a release and a press with one time stamp for each repeat, which Qt
+             // marks as a repeat only when it reads both at once
+  kPresses,  // held, with XKB's detectable auto-repeat: repeated presses, then one release
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(WayIn)
 Q_DECLARE_METATYPE(LosePress)
 Q_DECLARE_METATYPE(SizeComesIn)
+Q_DECLARE_METATYPE(KeyStroke)
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -967,25 +976,28 @@ void WindowTest::valueChangesAreAnnounced() {
 void WindowTest::buttonKeys_data() {
   QTest::addColumn<int>("key");
   QTest::addColumn<int>("modifiers");
-  QTest::addColumn<bool>("held");  // the key held down: its auto-repeats follow the press
+  QTest::addColumn<KeyStroke>("stroke");
   QTest::addColumn<bool>("presses");
   // clang-format off
-  QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << true;
-  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << true;
-  QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << false << true;
-  QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << false;
-  QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false;
-  QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier) << false << false;
-  QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false << false;
-  QTest::newRow("Return held") << int(Qt::Key_Return) << int(Qt::NoModifier) << true << true;
-  QTest::newRow("keypad Enter held") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << true;
+  QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << KeyStroke::kClick << true;
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << KeyStroke::kClick << true;
+  QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << KeyStroke::kClick << true;
+  QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << KeyStroke::kClick << false;
+  QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << KeyStroke::kClick << false;
+  QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier) << KeyStroke::kClick << false;
+  QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << KeyStroke::kClick << false;
+  QTest::newRow("Return held") << int(Qt::Key_Return) << int(Qt::NoModifier) << KeyStroke::kPairs << true;
+  QTest::newRow("keypad Enter held") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << KeyStroke::kPairs << true;
+  QTest::newRow("Space held") << int(Qt::Key_Space) << int(Qt::NoModifier) << KeyStroke::kPairs << true;
+  QTest::newRow("Return held, repeats as presses") << int(Qt::Key_Return) << int(Qt::NoModifier) << KeyStroke::kPresses << true;
+  QTest::newRow("Space held, repeats as presses") << int(Qt::Key_Space) << int(Qt::NoModifier) << KeyStroke::kPresses << true;
   // clang-format on
 }
 
 void WindowTest::buttonKeys() {
   QFETCH(int, key);
   QFETCH(int, modifiers);
-  QFETCH(bool, held);
+  QFETCH(KeyStroke, stroke);
   QFETCH(bool, presses);
   form_->SpinEdit1->setValue(1);  // keep each picture tiny
   form_->SpinEdit2->setValue(1);
@@ -995,19 +1007,27 @@ void WindowTest::buttonKeys() {
     event.setTimestamp(time);
     QApplication::sendEvent(form_->Button1, &event);
   };
-  if (held) {
-    // As X reports a held key: a release and a press with one time stamp
-    // for each repeat, which Qt marks as a repeat only when it sees both
-    // together, and then the real release.
-    send(QEvent::KeyPress, 1000, false);
-    send(QEvent::KeyRelease, 1500, true);
-    send(QEvent::KeyPress, 1500, true);
-    send(QEvent::KeyRelease, 1533, false);
-    send(QEvent::KeyPress, 1533, false);
-    send(QEvent::KeyRelease, 1600, false);
-  } else {
-    QTest::keyClick(form_->Button1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  switch (stroke) {
+    case KeyStroke::kClick:
+      QTest::keyClick(form_->Button1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+      break;
+    case KeyStroke::kPairs:
+      send(QEvent::KeyPress, 1000, false);
+      send(QEvent::KeyRelease, 1500, true);  // a pair Qt recognised
+      send(QEvent::KeyPress, 1500, true);
+      send(QEvent::KeyRelease, 1533, false);  // one it did not
+      send(QEvent::KeyPress, 1533, false);
+      send(QEvent::KeyRelease, 1600, false);
+      break;
+    case KeyStroke::kPresses:
+      send(QEvent::KeyPress, 1000, false);
+      send(QEvent::KeyPress, 1500, false);
+      send(QEvent::KeyPress, 1533, false);
+      send(QEvent::KeyRelease, 1600, false);
+      break;
   }
+  QTRY_COMPARE(clicks.size(), presses ? 1 : 0);
+  QTest::qWait(200);  // Space presses a moment after its release: no second press follows
   QCOMPARE(clicks.size(), presses ? 1 : 0);
   QCOMPARE(QFile::exists(QStringLiteral("1.wbmp")), presses);
 }
