@@ -195,6 +195,10 @@ ok("every value change was announced")
 # the box then shows.
 width.queryEditableText().setTextContents("-12345")
 wait_for(f"the width shows {text_of(width)!r}, not '-12'", lambda: text_of(width) == "-12")
+width.queryEditableText().insertText(100, "7", 1)  # past the end: refused, not padded
+pump()
+if text_of(width) != "-12":
+    fail(f"an insertion past the end left {text_of(width)!r}")
 name_field.queryEditableText().setTextContents("edited.wbmp")
 act(button, "Press")
 wait_for(f"edited.wbmp is {file_size('edited.wbmp')} bytes, not 32", lambda: file_size("edited.wbmp") == 32)
