@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
 
 TSpinButton::TSpinButton(Qt::ArrowType direction, QWidget* parent)
     : QWidget(parent), direction_(direction), repeat_(new QTimer(this)) {
