@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -61,8 +62,19 @@ void TApplication::ShowMessage(const QString& message) {
   QMessageBox box(QMessageBox::Critical, title_, BreakableForDisplay(shown), QMessageBox::Ok, activeWindow());
   box.setObjectName(QStringLiteral("FailureBox"));
   box.setTextFormat(Qt::PlainText);  // a file name is never markup
-  // A screen reader reads the message without the break hints.
+  // A screen reader reads the message without the break hints, and what is
+  // copied from it has none: a path copied from the box works.
   if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setAccessibleName(shown);
+  if (box.text() != shown) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto withoutHints = [clipboard, shown](QClipboard::Mode mode) {
+      const QString copied = clipboard->text(mode);
+      const QString plain = QString(copied).remove(QChar(0x200B));
+      if (plain != copied && shown.contains(plain)) clipboard->setText(plain, mode);  // copied from the box
+    };
+    connect(clipboard, &QClipboard::dataChanged, &box, [=] { withoutHints(QClipboard::Clipboard); });
+    connect(clipboard, &QClipboard::selectionChanged, &box, [=] { withoutHints(QClipboard::Selection); });
+  }
   // Wide enough that a window manager's title bar, its icon and buttons
   // included, shows the title whole; Qt's own allowance for them is too small
   // for openbox and for KDE's Breeze. The layout is Qt's own: should it ever

@@ -62,6 +62,7 @@ struct ShownBox {
   int availableWidth = 0;  // of the screen it is on
   bool wholeText = false;  // no part of the message cut off
   QString spoken;          // what a screen reader reads
+  QString copied;          // what selecting all its text and Ctrl+C copy
   bool shown = false;
 };
 
@@ -85,6 +86,10 @@ void CloseNextMessageBox(ShownBox* seen) {
       seen->wholeText = label->minimumSizeHint().width() <= label->width() &&
                         label->heightForWidth(label->width()) <= label->height();
       seen->spoken = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label))->text(QAccessible::Name);
+      auto* selectable = const_cast<QLabel*>(label);
+      selectable->setSelection(0, static_cast<int>(label->text().size()));
+      QTest::keySequence(selectable, QKeySequence::Copy);
+      seen->copied = QGuiApplication::clipboard()->text();
     }
     seen->shown = true;
     box->button(QMessageBox::Ok)->click();
@@ -1176,6 +1181,7 @@ void WindowTest::longMessageWrapsWithinTheScreen() {
                               .arg(QDir::current().canonicalPath(), name);
   QCOMPARE(seen.spoken, message);
   QCOMPARE(QString(seen.text).remove(QChar(0x200B)), message);  // only break hints added
+  QCOMPARE(seen.copied, message);
   QVERIFY(seen.wholeText);
   QVERIFY2(seen.frameWidth <= seen.availableWidth,
            qPrintable(QStringLiteral("%1 > %2").arg(seen.frameWidth).arg(seen.availableWidth)));
