@@ -1,6 +1,6 @@
 # The X scaffolding shared by the end-to-end tests and the screenshot script:
-# a private Xvfb server, the openbox window manager on it, and finding the
-# program's windows. Source it; it defines functions and starts nothing.
+# a private Xvfb server, the openbox window manager on it, finding and
+# measuring the program's windows, and the size of the files it writes. Source it; it defines functions and starts nothing.
 
 # Runs the calling script again under a private Xvfb server, unless it already
 # runs under one: under_xvfb "$0" "$@". The server keeps its settings (xrdb's
@@ -43,6 +43,24 @@ start_openbox() {
   manager_pid=$!
   wait_for 20 wm_running >/dev/null
 }
+
+# "X Y WIDTH HEIGHT" of window $1's client area, on the screen.
+client_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                           /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+# "X,Y" of the top-left corner of the window manager's frame around window $1.
+frame_origin() {
+  local x y left top
+  read -r x y _ _ < <(client_geometry "$1")
+  read -r left _ top _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo "$((x - left)),$((y - top))"
+}
+
+# The size of file $1 in bytes, or nothing; size_is prints "yes" when it is $2.
+file_size() { stat -c %s "$1" 2>/dev/null || true; }
+size_is() { [ "$(file_size "$1")" = "$2" ] && echo yes || true; }
 
 # The window manager's frame around window $1: its ancestor just below the root.
 frame_of() {

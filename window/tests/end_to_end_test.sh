@@ -43,17 +43,11 @@ fail() {
 }
 ok() { echo "ok${manager:+ (under $manager)}: $*"; }
 
-file_size() { stat -c %s "$1" 2>/dev/null || true; }
-size_is() { [ "$(file_size "$1")" = "$2" ] && echo yes || true; }
 written() { [ -s "$1" ] && echo yes || true; }
 header() { od -An -tu1 -N4 "$1" | tr -s ' ' | sed 's/^ //'; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && echo yes || true; }
 box_up() { windows_titled blotterwisp | grep -v "^$main\$" | head -1; }
 box_gone() { [ -z "$(box_up)" ] && echo gone || true; }
-client_geometry() {  # "X Y WIDTH HEIGHT" of the client area, on the screen
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                           /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
-}
 # Keyboard focus to the box: the window manager gives it, the bare server
 # needs it asked for.
 focus_box() {
@@ -90,9 +84,8 @@ if [ -n "$manager" ]; then
   wait_for 10 active_is "$main" >/dev/null || fail "the window is not active at start"
   sleep 0.3
   read -r x y width height < <(client_geometry "$main")
-  read -r left _ top _ < <(xprop -id "$main" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  [ "$((x - left)),$((y - top))" = "192,107" ] \
-    || fail "the frame is at $((x - left)),$((y - top)) (client $x,$y, border $left, title bar $top)"
+  origin=$(frame_origin "$main")
+  [ "$origin" = "192,107" ] || fail "the frame is at $origin (client $x,$y)"
   [ "${width}x$height" = "199x105" ] || fail "the client area is ${width}x$height"
   ok "frame at 192,107, client area 199 x 105"
   xdotool windowsize "$main" 300 200

@@ -22,11 +22,6 @@ fail() {
   exit 1
 }
 ok() { echo "ok (scaled by $how): $*"; }
-client_geometry() {  # "X Y WIDTH HEIGHT" of the client area, on the screen
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                           /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
-}
-size_is() { [ "$(stat -c %s "$1" 2>/dev/null)" = "$2" ] && echo yes || true; }
 box_up() { windows_titled blotterwisp | head -1; }
 
 cd "$work"
@@ -41,12 +36,11 @@ esac
 pid=$!
 
 main=$(wait_for 20 windows_titled Blotterwisp) || fail "the main window did not appear"
-wait_for 10 windows_titled Blotterwisp >/dev/null
 sleep 0.5  # placed and painted
-read -r x y width height < <(client_geometry "$main")
-read -r left _ top _ < <(xprop -id "$main" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+read -r _ _ width height < <(client_geometry "$main")
 [ "${width}x$height" = "398x210" ] || fail "the client area is ${width}x$height, not 398x210"
-[ "$((x - left)),$((y - top))" = "384,214" ] || fail "the frame is at $((x - left)),$((y - top)), not 384,214"
+origin=$(frame_origin "$main")
+[ "$origin" = "384,214" ] || fail "the frame is at $origin, not 384,214"
 shot "${shot_file%.png}-window.png" "$(frame_of "$main")"
 ok "client area 398 x 210, frame at 384,214"
 
