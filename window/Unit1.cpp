@@ -38,6 +38,18 @@ TSpinEdit* SizeBox(QWidget* parent, const char* name, int top) {
   return box;
 }
 
+// Whether the window's own face is drawn sharp and at its size on a screen of
+// this device pixel ratio. fonts-wine's MS Sans Serif is drawn from bitmaps of
+// 13, 16 and 20 pixels, the 13 being the one the 11-pixel face uses; scaled to
+// a size it has no bitmap for, its glyphs keep their old size and only their
+// spacing grows.
+bool WindowFaceIsSharpAt(qreal devicePixelRatio) {
+  constexpr int kStrikes[] = {13, 16, 20};
+  const double wanted = 13 * devicePixelRatio;
+  return std::any_of(std::begin(kStrikes), std::end(kStrikes),
+                     [wanted](int strike) { return std::abs(strike - wanted) < 0.01; });
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -78,16 +90,6 @@ void TForm1::CreateControls() {
   Label2 = Place(new QLabel(QStringLiteral("Высота: "), this), "Label2", 4, 52, 44, 13);
   SpinEdit2 = SizeBox(this, "SpinEdit2", 48);
   Label2->setBuddy(SpinEdit2);
-}
-
-bool TForm1::WindowFaceIsSharpAt(qreal devicePixelRatio) {
-  // fonts-wine's MS Sans Serif is drawn from bitmaps of 13, 16 and 20 pixels,
-  // the 13 being the one the 11-pixel face uses; scaled to a size it has no
-  // bitmap for, its glyphs keep their old size and only their spacing grows.
-  constexpr double kStrikeAtOne = 13;
-  const double wanted = kStrikeAtOne * devicePixelRatio;
-  return std::any_of(std::begin(kWindowFaceStrikes), std::end(kWindowFaceStrikes),
-                     [wanted](int strike) { return std::abs(strike - wanted) < 0.01; });
 }
 
 void TForm1::SetUpFont() {

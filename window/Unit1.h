@@ -29,14 +29,6 @@ class TForm1 : public QWidget {
   TSpinEdit* SpinEdit2;
   TButton* Button1;
 
-  // The pixel heights MS Sans Serif from fonts-wine has bitmaps for.
-  static constexpr int kWindowFaceStrikes[] = {13, 16, 20};
-
-  // Whether the window's own face is drawn sharp and at its size on a screen
-  // of this device pixel ratio: only where it has a bitmap of exactly the
-  // scaled size. Elsewhere a scalable face stands in.
-  static bool WindowFaceIsSharpAt(qreal devicePixelRatio);
-
  private:
   void SetUpWindow();
   void CreateControls();

@@ -41,14 +41,15 @@ QString TApplication::BreakableForDisplay(const QString& message) {
   static const QRegularExpression kLongWord(QStringLiteral("\\S{21,}"));
   QString shown;
   qsizetype done = 0;
-  for (const QRegularExpressionMatch& word : kLongWord.globalMatch(message)) {
-    shown += message.mid(done, word.capturedStart() - done);
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word.captured());
+  for (const QRegularExpressionMatch& match : kLongWord.globalMatch(message)) {
+    shown += message.mid(done, match.capturedStart() - done);
+    const QString word = match.captured();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
     qsizetype from = 0;
     for (qsizetype to = characters.toNextBoundary(); to > 0; from = to, to = characters.toNextBoundary()) {
-      shown += word.captured().mid(from, to - from) + QChar(0x200B);
+      shown += word.mid(from, to - from) + QChar(0x200B);
     }
-    done = word.capturedEnd();
+    done = match.capturedEnd();
   }
   return shown + message.mid(done);
 }
