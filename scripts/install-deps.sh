@@ -6,11 +6,12 @@
 #   scripts/install-deps.sh screenshot  what scripts/screenshot.sh needs: the test set
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev fonts-wine)
+build=(cmake ninja-build g++ qt6-base-dev libx11-dev fonts-wine)
 package=(librsvg2-bin dpkg-dev file)
 # x11-utils, x11-xserver-utils, x11-apps and netpbm: xwininfo, xprop, xrdb and
-# the screenshots of the tests on a scaled desktop.
-test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps netpbm openbox
+# the screenshots of the tests on a scaled desktop; xclip: another program's
+# clipboard.
+test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils x11-apps netpbm openbox
       desktop-file-utils appstream lintian man-db clang-format at-spi2-core python3-pyatspi dbus "${package[@]}")
 
 case "${1:-build}" in

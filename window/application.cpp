@@ -1,11 +1,13 @@
 #include "application.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -17,6 +19,27 @@ TApplication::TApplication(int& argc, char** argv, const QString& faceFile)
     : QApplication(argc, argv), title_(TitleForExecutable(applicationFilePath())) {
   if (!faceFile.isEmpty() && QFile::exists(faceFile)) QFontDatabase::addApplicationFont(faceFile);
   QAccessible::installFactory(AccessibleInterfaceFor);
+  keys_.setReleasesAreReal(platformName() != QLatin1String("xcb") || TKeys::WatchX(&keys_));
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      // Taken once per event: notify() sees it for its window and for the
+      // focus widget, and Qt hands it on to the widget's parents without it.
+      if (receiver->isWidgetType() &&
+          !keys_.Take(*static_cast<QKeyEvent*>(event), static_cast<QWidget*>(receiver)->window())) {
+        return true;
+      }
+      break;
+    case QEvent::ApplicationDeactivate:
+      keys_.Clear();
+      break;
+    default:
+      break;
+  }
+  return QApplication::notify(receiver, event);
 }
 
 QByteArray TApplication::PlatformFor(const QByteArray& platformSetting, const QByteArray& display) {
@@ -63,18 +86,19 @@ void TApplication::ShowMessage(const QString& message) {
   QMessageBox box(QMessageBox::Critical, title_, BreakableForDisplay(shown), QMessageBox::Ok, activeWindow());
   box.setObjectName(QStringLiteral("FailureBox"));
   box.setTextFormat(Qt::PlainText);  // a file name is never markup
-  // A screen reader reads the message without the break hints, and what is
-  // copied from it has none: a path copied from the box works.
-  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setAccessibleName(shown);
-  if (box.text() != shown) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const auto withoutHints = [clipboard, shown](QClipboard::Mode mode) {
-      const QString copied = clipboard->text(mode);
-      const QString plain = QString(copied).remove(QChar(0x200B));
-      if (plain != copied && shown.contains(plain)) clipboard->setText(plain, mode);  // copied from the box
-    };
-    connect(clipboard, &QClipboard::dataChanged, &box, [=] { withoutHints(QClipboard::Clipboard); });
-    connect(clipboard, &QClipboard::selectionChanged, &box, [=] { withoutHints(QClipboard::Selection); });
+  // The label shows the break hints, so it cannot be selected: what would be
+  // copied from it would hold them. Ctrl+C and its menu copy the message as
+  // it stands, and a screen reader reads it so.
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setAccessibleName(shown);
+    auto* copy = new QAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), &box);
+    copy->setObjectName(QStringLiteral("CopyMessage"));
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, &box, [shown] { QGuiApplication::clipboard()->setText(shown); });
+    box.addAction(copy);
+    label->addAction(copy);
+    label->setContextMenuPolicy(Qt::ActionsContextMenu);
   }
   // Wide enough that a window manager's title bar, its icon and buttons
   // included, shows the title whole; Qt's own allowance for them is too small

@@ -6,6 +6,8 @@
 #include <exception>
 #include <utility>
 
+#include "keyboard.h"
+
 // The application object: Qt's application plus the program's title and the
 // top-level failure display.
 class TApplication : public QApplication {
@@ -20,7 +22,8 @@ class TApplication : public QApplication {
 
   // Loads the font in `faceFile` for the application when that file is there;
   // an empty name loads nothing. Installs what assistive tools see of the
-  // window layer's own controls (accessibility.h).
+  // window layer's own controls (accessibility.h). On X, asks the server to
+  // report a held key as presses alone (TKeys::WatchX()).
   TApplication(int& argc, char** argv, const QString& faceFile = QString::fromLatin1(kWindowFaceFile));
 
   // The platform plugin to ask Qt for, from the QT_QPA_PLATFORM and DISPLAY
@@ -44,8 +47,16 @@ class TApplication : public QApplication {
   static QString BreakableForDisplay(const QString& message);
 
   // Shows a modal box with the stop icon, one OK button, the title above and
-  // the failure's message; returns when the user closes it.
+  // the failure's message; returns when the user closes it. A key that was
+  // down when it opened does nothing to it (see TKeys::Take()). Its text is
+  // not selectable; Ctrl+C, or Copy in its menu, copies the message as it
+  // stands, and no clipboard is touched otherwise.
   void ShowException(const std::exception& failure);
+
+  // The keys as this application saw them; every key event is taken note of
+  // before it is delivered, and one that is not for its window is dropped.
+  TKeys& keys() { return keys_; }
+  const TKeys& keys() const { return keys_; }
 
   // Runs an event handler. Qt does not carry C++ exceptions through its event
   // loop, so every handler is entered through here and its failures end up
@@ -61,11 +72,15 @@ class TApplication : public QApplication {
     }
   }
 
+ protected:
+  bool notify(QObject* receiver, QEvent* event) override;
+
  private:
   void ShowMessage(const QString& message);
   void ShowUnknownException();
 
   QString title_;
+  TKeys keys_;
 };
 
 // The one application object, like qApp.

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "application.h"
+
 namespace {
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
@@ -13,18 +15,15 @@ constexpr int kRepeatPairMs = 20;
 
 }  // namespace
 
-TButton::TButton(const QString& text, QWidget* parent)
-    : QPushButton(text, parent), spaceReleaseTimer_(new QTimer(this)) {
-  spaceReleaseTimer_->setSingleShot(true);
-  spaceReleaseTimer_->setInterval(kRepeatPairMs);
-  connect(spaceReleaseTimer_, &QTimer::timeout, this, &TButton::FinishSpaceRelease);
+TButton::TButton(const QString& text, QWidget* parent) : QPushButton(text, parent), spaceRelease_(new QTimer(this)) {
+  spaceRelease_->setSingleShot(true);
+  spaceRelease_->setInterval(kRepeatPairMs);
+  connect(spaceRelease_, &QTimer::timeout, this, &TButton::ReleaseSpace);
 }
 
-TButton::~TButton() = default;
-
-bool TButton::IsRepeat(const QKeyEvent* press) const {
-  if (press->isAutoRepeat() || heldKey_ == press->key()) return true;
-  return press->key() == releasedKey_ && press->timestamp() != 0 && press->timestamp() == releasedAt_;
+bool TButton::IsRepeat(const QKeyEvent& press) const {
+  const TApplication* application = Application();
+  return application ? application->keys().IsRepeat(press) : press.isAutoRepeat();
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {
@@ -37,23 +36,21 @@ void TButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
     return;
   }
-  const bool repeat = IsRepeat(event);
-  heldKey_ = key;
-  if (repeat) {
-    // One picture for one press: a repeat would start a run of its own and
-    // overwrite the first picture after start-up. A Space release held back
-    // was half of this repeat: the button stays down.
-    if (key == Qt::Key_Space) {
-      spaceReleaseTimer_->stop();
-      spaceRelease_.reset();
-    }
-    event->accept();
-  } else if (key == Qt::Key_Space) {
-    QPushButton::keyPressEvent(event);  // down now, pressed when it comes up
-  } else {
-    event->accept();
-    click();
+  event->accept();
+  if (IsRepeat(*event)) {
+    // The release held back was half of this repeat: Space is still down.
+    if (key == Qt::Key_Space) spaceRelease_->stop();
+    return;
   }
+  // A new press: a Space release held back was a real one.
+  if (spaceRelease_->isActive()) ReleaseSpaceLater();
+  if (key == Qt::Key_Space) {
+    spaceDown_ = true;
+    ShowDown();
+    return;
+  }
+  click();
+  ShowDown();  // click() let the button up under a Space that is still down
 }
 
 void TButton::keyReleaseEvent(QKeyEvent* event) {
@@ -62,26 +59,44 @@ void TButton::keyReleaseEvent(QKeyEvent* event) {
     QPushButton::keyReleaseEvent(event);
     return;
   }
-  heldKey_ = 0;
-  releasedKey_ = key;
-  releasedAt_ = event->timestamp();
-  if (key == Qt::Key_Space && isDown()) {
-    spaceRelease_.reset(event->clone());
-    spaceReleaseTimer_->start();
-    event->accept();
-    return;
+  event->accept();
+  if (key != Qt::Key_Space || !spaceDown_) return;
+  const TApplication* application = Application();
+  if (application && !application->keys().releasesAreReal()) {
+    spaceRelease_->start();
+  } else {
+    ReleaseSpace();
   }
-  QPushButton::keyReleaseEvent(event);
 }
 
-void TButton::FinishSpaceRelease() {
-  spaceReleaseTimer_->stop();
-  if (const std::unique_ptr<QKeyEvent> release = std::move(spaceRelease_)) QPushButton::keyReleaseEvent(release.get());
+void TButton::ReleaseSpace() {
+  spaceRelease_->stop();
+  if (!spaceDown_) return;
+  spaceDown_ = false;
+  setDown(false);
+  click();
+}
+
+void TButton::ReleaseSpaceLater() {
+  // The press is done now; its click, once the current event is: a newer
+  // Space press may be down on the button by then.
+  spaceRelease_->stop();
+  spaceDown_ = false;
+  setDown(false);
+  QTimer::singleShot(0, this, [this] {
+    click();
+    ShowDown();
+  });
+}
+
+void TButton::ShowDown() {
+  if (spaceDown_ && !isDown()) setDown(true);
 }
 
 void TButton::focusOutEvent(QFocusEvent* event) {
-  // The key's release may now go elsewhere; a press held back completes.
-  heldKey_ = 0;
-  FinishSpaceRelease();
+  // A Space release held back completes, but not inside Qt's focus change;
+  // a Space still down sends its release elsewhere, and presses nothing.
+  if (spaceRelease_->isActive()) ReleaseSpaceLater();
+  spaceDown_ = false;
   QPushButton::focusOutEvent(event);
 }

@@ -2,22 +2,24 @@
 
 #include <QPushButton>
 
-#include <memory>
-
 class QKeyEvent;
 class QTimer;
 
 // A push button that Space and Enter press while it has the focus, whatever
 // the desktop's style says about Enter: Enter when it goes down, Space when it
-// comes up, as usual. Enter with Shift, Ctrl or Alt does not press it. A held
-// key presses it once: its auto-repeats are ignored, in each form X reports
-// them (see IsRepeat()).
+// comes up, as usual. Enter with Shift, Ctrl or Alt does not press it. Each
+// real press of either key presses it once, however Qt batches the events; a
+// held key's repeats are ignored, in each form X reports them (TKeys).
+//
+// Where a release may be the first half of a repeat (TKeys::releasesAreReal()
+// is false), a Space release waits 20 ms for the press that would make it
+// one; any other key press ends the wait. The press it completes, and one
+// completed as the focus leaves, runs after the event that ended the wait.
 class TButton : public QPushButton {
   Q_OBJECT
 
  public:
   explicit TButton(const QString& text, QWidget* parent = nullptr);
-  ~TButton() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -25,17 +27,11 @@ class TButton : public QPushButton {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  // X reports a held key either as presses alone (with XKB's detectable
-  // auto-repeat) or as releases and presses in pairs sharing one time stamp,
-  // which Qt marks as repeats only when it finds both in its queue at once.
-  bool IsRepeat(const QKeyEvent* press) const;
-  void FinishSpaceRelease();
+  bool IsRepeat(const QKeyEvent& press) const;
+  void ReleaseSpace();       // Space came up for good: the press
+  void ReleaseSpaceLater();  // the same, its click once the current event is done
+  void ShowDown();           // drawn pressed while a Space press is on it
 
-  int heldKey_ = 0;      // Enter or Space while it is down
-  int releasedKey_ = 0;  // the last of them to come up, and when
-  quint64 releasedAt_ = 0;
-  // A release of Space held back for a moment, in case it is the first half
-  // of a repeat whose second half Qt has not read yet.
-  std::unique_ptr<QKeyEvent> spaceRelease_;
-  QTimer* spaceReleaseTimer_;
+  bool spaceDown_ = false;  // a Space press on it awaits its release
+  QTimer* spaceRelease_;    // a Space release held back, see above
 };

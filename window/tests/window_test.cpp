@@ -58,11 +58,14 @@ struct ShownBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QList<QAbstractButton*>::size_type buttons = 0;
   int width = 0;
-  int frameWidth = 0;      // the window manager's frame included
-  int availableWidth = 0;  // of the screen it is on
-  bool wholeText = false;  // no part of the message cut off
-  QString spoken;          // what a screen reader reads
-  QString copied;          // what selecting all its text and Ctrl+C copy
+  int frameWidth = 0;          // the window manager's frame included
+  int availableWidth = 0;      // of the screen it is on
+  bool wholeText = false;      // no part of the message cut off
+  QString spoken;              // what a screen reader reads
+  QString copied;              // what Ctrl+C in the box copies
+  bool plainText = false;      // its text shown as typed, never as markup
+  bool selectable = true;      // its text can be selected (and copied with the break hints)
+  bool clipboardKept = false;  // another program's clipboard and selection left alone while it was up
   bool shown = false;
 };
 
@@ -86,11 +89,20 @@ void CloseNextMessageBox(ShownBox* seen) {
       seen->wholeText = label->minimumSizeHint().width() <= label->width() &&
                         label->heightForWidth(label->width()) <= label->height();
       seen->spoken = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label))->text(QAccessible::Name);
-      auto* selectable = const_cast<QLabel*>(label);
-      selectable->setSelection(0, static_cast<int>(label->text().size()));
-      QTest::keySequence(selectable, QKeySequence::Copy);
-      seen->copied = QGuiApplication::clipboard()->text();
+      seen->plainText = label->textFormat() == Qt::PlainText;
+      seen->selectable = label->textInteractionFlags() & Qt::TextSelectableByMouse;
     }
+    // Another program puts text with a break hint on the clipboard and the
+    // selection; it stays as it was set.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString others = QStringLiteral("n\u200bn");
+    clipboard->setText(others);
+    if (clipboard->supportsSelection()) clipboard->setText(others, QClipboard::Selection);
+    QTest::qWait(50);
+    seen->clipboardKept = clipboard->text() == others &&
+                          (!clipboard->supportsSelection() || clipboard->text(QClipboard::Selection) == others);
+    QTest::keySequence(box, QKeySequence::Copy);
+    seen->copied = clipboard->text();
     seen->shown = true;
     box->button(QMessageBox::Ok)->click();
   });
@@ -181,11 +193,13 @@ void SetTextThroughAccessibility(TForm1& form) {
   box->editableTextInterface()->replaceText(0, box->textInterface()->characterCount(), QStringLiteral("9999"));
 }
 
-void TypeMinusThree(TForm1& form) {
-  form.SpinEdit1->setFocus(Qt::TabFocusReason);
-  QTest::keyClicks(form.SpinEdit1, QStringLiteral("-3"));
-  QCOMPARE(form.SpinEdit1->text(), QStringLiteral("-3"));
+void TypeMinusThreeInto(TSpinEdit* box) {
+  box->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(box, QStringLiteral("-3"));
+  QCOMPARE(box->text(), QStringLiteral("-3"));
 }
+void TypeMinusThree(TForm1& form) { TypeMinusThreeInto(form.SpinEdit1); }
+void TypeMinusThreeIntoTheHeight(TForm1& form) { TypeMinusThreeInto(form.SpinEdit2); }
 
 template <const char16_t* kText>
 void Paste(TForm1& form) {
@@ -255,12 +269,60 @@ void HideAndShowTheWindow(TForm1& form, QWidget& /*other*/) {
 // when another program took the pointer.
 void ReleaseOnAnotherControl(TForm1& form, QWidget& /*other*/) { QTest::mouseRelease(form.Label1, Qt::LeftButton); }
 
-// How a key reaches the button.
+// How a key reaches the button. A held key repeats in one of two forms:
+// - pairs: a release and a press with one time stamp for each repeat, as X
+//   reports it by default, which Qt marks as a repeat only when it reads both
+//   at once; a release may then be half of a repeat;
+// - presses: repeated presses, then one release, as X reports it with XKB's
+//   detectable auto-repeat; every release is real.
 enum class KeyStroke {
-  kClick,    // pressed and released
-  kPairs,    // held, as X reports it: a release and a press with one time stamp for each repeat, which Qt
-             // marks as a repeat only when it reads both at once
-  kPresses,  // held, with XKB's detectable auto-repeat: repeated presses, then one release
+  kClick,                 // pressed and released
+  kHeldAsPairs,           // held
+  kHeldAsPresses,         // held
+  kTwice,                 // two presses read in one batch, as after a run
+  kTwiceWherePairsMayBe,  // the same where a release may be half of a repeat
+  kHeldOtherTapped,       // held (as presses), the other of Space and Enter tapped, then let go
+  kHeldAsPairsOtherTapped,
+};
+
+bool ReleasesMayBePairs(KeyStroke stroke) {
+  return stroke == KeyStroke::kHeldAsPairs || stroke == KeyStroke::kTwiceWherePairsMayBe ||
+         stroke == KeyStroke::kHeldAsPairsOtherTapped;
+}
+
+// A key event as the window system delivers it, with its own time stamp.
+void SendKey(QWidget* to, QEvent::Type type, int key, quint64 time, bool autoRepeat = false,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
+  event.setTimestamp(time);
+  QApplication::sendEvent(to, &event);
+}
+
+// Key `key` held down from time `from` for 533 ms, its repeats in one of the
+// two forms; the release is left to the caller.
+void Hold(QWidget* to, int key, quint64 from, bool asPairs, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  SendKey(to, QEvent::KeyPress, key, from, false, modifiers);
+  if (asPairs) {
+    SendKey(to, QEvent::KeyRelease, key, from + 500, true, modifiers);  // a pair Qt recognised
+    SendKey(to, QEvent::KeyPress, key, from + 500, true, modifiers);
+    SendKey(to, QEvent::KeyRelease, key, from + 533, false, modifiers);  // one it did not
+    SendKey(to, QEvent::KeyPress, key, from + 533, false, modifiers);
+  } else {
+    SendKey(to, QEvent::KeyPress, key, from + 500, false, modifiers);
+    SendKey(to, QEvent::KeyPress, key, from + 533, false, modifiers);
+  }
+}
+
+// Sets how the application reads a key's release for the length of a test.
+class ReleasesReadAs {
+ public:
+  explicit ReleasesReadAs(bool mayBePairs) : was_(Application()->keys().releasesAreReal()) {
+    Application()->keys().setReleasesAreReal(!mayBePairs);
+  }
+  ~ReleasesReadAs() { Application()->keys().setReleasesAreReal(was_); }
+
+ private:
+  bool was_;
 };
 
 }  // namespace
@@ -293,6 +355,7 @@ class WindowTest : public QObject {
   void spinEditReadsWithoutClamping();
   void leavingTheBoxClampsItsValue_data();
   void leavingTheBoxClampsItsValue();
+  void leavingForAMenuOrAnotherWindowKeepsTheText();
   void typingIsFilteredAndLimited_data();
   void typingIsFilteredAndLimited();
   void everyWayInGoesThroughOneGate_data();
@@ -314,6 +377,10 @@ class WindowTest : public QObject {
 
   void buttonKeys_data();
   void buttonKeys();
+  void spaceDownAsTheFocusLeaves_data();
+  void spaceDownAsTheFocusLeaves();
+  void keyDownAsTheBoxOpensLeavesItOpen_data();
+  void keyDownAsTheBoxOpensLeavesItOpen();
   void enterInAFieldDoesNotPressTheButton();
   void enterAfterStartWritesTheDefaultPicture();
   void clickingTheButtonLeavesTheBoxFirst();
@@ -321,7 +388,8 @@ class WindowTest : public QObject {
   void everyPressRunsWithTheSizesShown();
   void failureIsShownAndTheWindowCarriesOn();
   void pastedNameWithANulIsRefused();
-  void longMessageWrapsWithinTheScreen();
+  void messageNamingAFileInUse_data();
+  void messageNamingAFileInUse();
   void closingTheWindowEndsTheLoopWithCodeZero();
 
  private:
@@ -335,7 +403,8 @@ void WindowTest::initTestCase() {
 }
 
 void WindowTest::init() {
-  blotterwisp::RandomSeed = 0;  // as at start-up
+  blotterwisp::RandomSeed = 0;    // as at start-up
+  Application()->keys().Clear();  // each test's time stamps start afresh
   QFile::remove(QStringLiteral("1.wbmp"));
   form_ = std::make_unique<TForm1>();
   form_->show();
@@ -580,6 +649,34 @@ void WindowTest::leavingTheBoxClampsItsValue() {
   QCOMPARE(box->text(), afterLeaving);
 }
 
+// Only leaving for another control of the window enforces the range: a box
+// left for its context menu or for another window keeps its text, and is
+// pulled into range when it is left for good.
+void WindowTest::leavingForAMenuOrAnotherWindowKeepsTheText() {
+  TSpinEdit* box = form_->SpinEdit2;
+  box->setFocus();
+  box->setText(QStringLiteral("0"));
+
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(box, &menuEvent);
+  QMenu* menu = nullptr;
+  QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+  QCOMPARE(box->text(), QStringLiteral("0"));
+  menu->close();
+  QTRY_VERIFY(box->hasFocus());
+
+  QWidget other;
+  other.setGeometry(400, 400, 100, 100);
+  ActivateAnotherWindow(*form_, other);
+  QCOMPARE(box->text(), QStringLiteral("0"));
+
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  QTRY_VERIFY(box->hasFocus());
+  QTest::keyClick(box, Qt::Key_Tab);
+  QCOMPARE(box->text(), QStringLiteral("1"));
+}
+
 void WindowTest::typingIsFilteredAndLimited_data() {
   QTest::addColumn<QString>("start");
   QTest::addColumn<QString>("typed");
@@ -623,7 +720,8 @@ void WindowTest::everyWayInGoesThroughOneGate_data() {
   QTest::addColumn<QString>("result");
   const WayIn keys{PasteWithKeys}, menu{PasteFromMenu}, middle{PasteWithMiddleButton}, drop{DropOn},
       method{CommitFromInputMethod};
-  // Pasted text is not filtered, only cut to three characters.
+  // Pasted text is taken as the user reads it, not filtered, and cut to three
+  // characters.
   // clang-format off
   QTest::newRow("keys: cut") << keys << "" << "abcdef" << "abc";
   QTest::newRow("keys: after text") << keys << "12" << "abc" << "12a";
@@ -652,6 +750,10 @@ void WindowTest::everyWayInGoesThroughOneGate_data() {
   QTest::newRow("space around trimmed") << menu << "" << " 12 \n" << "12";
   QTest::newRow("full-width digits") << keys << "" << "\uff11\uff12" << "12";
   QTest::newRow("space inside stays") << keys << "" << "1 2" << "1 2";
+  // A long paste is read only as far as the limit uses, with the same result.
+  QTest::newRow("long space before the digits") << keys << "" << QString(200, QLatin1Char(' ')) + "12" << "12";
+  QTest::newRow("long space between the digits") << keys << "" << "1" + QString(200, QLatin1Char(' ')) + "2" << "1  ";
+  QTest::newRow("long invisible run before the digits") << drop << "" << QString(200, QChar(0x200B)) + "12" << "12";
   // The limit holds for the text that results, even with the cursor inside a
   // flag: "\U0001F1E6|\U0001F1E8" is one character with the cursor between its halves.
   QTest::newRow("cursor inside a flag") << keys << "\U0001F1E6\U0001F1E8<2" << "12" << "\U0001F1E61\U0001F1E8";
@@ -804,22 +906,30 @@ void WindowTest::heldSpinButtonRepeats() {
 
 void WindowTest::heldSpinButtonStopsWhenThePressIsLost_data() {
   QTest::addColumn<LosePress>("lose");
-  QTest::addColumn<bool>("releaseLate");  // the release still comes, after the loss
+  QTest::addColumn<bool>("releaseLate");    // the release still comes, after the loss
+  QTest::addColumn<bool>("behindAnother");  // pressed while another window is active
   // clang-format off
-  QTest::newRow("failure box opened, released on it") << LosePress{OpenFailureBoxAndReleaseOnIt} << false;
-  QTest::newRow("another window activated") << LosePress{ActivateAnotherWindow} << true;
-  QTest::newRow("window hidden") << LosePress{HideAndShowTheWindow} << true;
-  QTest::newRow("button up at a repeat") << LosePress{ReleaseOnAnotherControl} << false;
+  QTest::newRow("failure box opened, released on it") << LosePress{OpenFailureBoxAndReleaseOnIt} << false << false;
+  QTest::newRow("another window activated") << LosePress{ActivateAnotherWindow} << true << false;
+  QTest::newRow("window hidden") << LosePress{HideAndShowTheWindow} << true << false;
+  // Hidden without being deactivated first: hiding alone ends the hold.
+  QTest::newRow("window hidden behind another") << LosePress{HideAndShowTheWindow} << true << true;
+  QTest::newRow("button up at a repeat") << LosePress{ReleaseOnAnotherControl} << false << false;
   // clang-format on
 }
 
 void WindowTest::heldSpinButtonStopsWhenThePressIsLost() {
   QFETCH(LosePress, lose);
   QFETCH(bool, releaseLate);
+  QFETCH(bool, behindAnother);
   TSpinEdit* width = form_->SpinEdit1;
   TSpinButton* up = width->upButton();
   QWidget other;
   other.setGeometry(400, 400, 100, 100);
+  if (behindAnother) {
+    ActivateAnotherWindow(*form_, other);
+    QVERIFY(!form_->isActiveWindow());
+  }
 
   PressOn(up);
   QTRY_VERIFY_WITH_TIMEOUT(width->value() > 100, 2000);  // repeating
@@ -982,59 +1092,157 @@ void WindowTest::buttonKeys_data() {
   QTest::addColumn<int>("key");
   QTest::addColumn<int>("modifiers");
   QTest::addColumn<KeyStroke>("stroke");
-  QTest::addColumn<bool>("presses");
+  QTest::addColumn<int>("presses");
+  const int space = Qt::Key_Space, enter = Qt::Key_Return, none = Qt::NoModifier;
   // clang-format off
-  QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << KeyStroke::kClick << true;
-  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << KeyStroke::kClick << true;
-  QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << KeyStroke::kClick << true;
-  QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << KeyStroke::kClick << false;
-  QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << KeyStroke::kClick << false;
-  QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier) << KeyStroke::kClick << false;
-  QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << KeyStroke::kClick << false;
-  QTest::newRow("Return held") << int(Qt::Key_Return) << int(Qt::NoModifier) << KeyStroke::kPairs << true;
-  QTest::newRow("keypad Enter held") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << KeyStroke::kPairs << true;
-  QTest::newRow("Space held") << int(Qt::Key_Space) << int(Qt::NoModifier) << KeyStroke::kPairs << true;
-  QTest::newRow("Return held, repeats as presses") << int(Qt::Key_Return) << int(Qt::NoModifier) << KeyStroke::kPresses << true;
-  QTest::newRow("Space held, repeats as presses") << int(Qt::Key_Space) << int(Qt::NoModifier) << KeyStroke::kPresses << true;
+  QTest::newRow("Return") << enter << none << KeyStroke::kClick << 1;
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << KeyStroke::kClick << 1;
+  QTest::newRow("Space") << space << none << KeyStroke::kClick << 1;
+  QTest::newRow("Shift+Return") << enter << int(Qt::ShiftModifier) << KeyStroke::kClick << 0;
+  QTest::newRow("Ctrl+Return") << enter << int(Qt::ControlModifier) << KeyStroke::kClick << 0;
+  QTest::newRow("Alt+Return") << enter << int(Qt::AltModifier) << KeyStroke::kClick << 0;
+  QTest::newRow("letter") << int(Qt::Key_A) << none << KeyStroke::kClick << 0;
+  QTest::newRow("Return held, repeats as pairs") << enter << none << KeyStroke::kHeldAsPairs << 1;
+  QTest::newRow("keypad Enter held, repeats as pairs") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << KeyStroke::kHeldAsPairs << 1;
+  QTest::newRow("Space held, repeats as pairs") << space << none << KeyStroke::kHeldAsPairs << 1;
+  QTest::newRow("Return held, repeats as presses") << enter << none << KeyStroke::kHeldAsPresses << 1;
+  QTest::newRow("Space held, repeats as presses") << space << none << KeyStroke::kHeldAsPresses << 1;
+  QTest::newRow("Return twice in one batch") << enter << none << KeyStroke::kTwice << 2;
+  QTest::newRow("Space twice in one batch") << space << none << KeyStroke::kTwice << 2;
+  QTest::newRow("Space twice in one batch, releases may be pairs") << space << none << KeyStroke::kTwiceWherePairsMayBe << 2;
+  QTest::newRow("Space held, Enter tapped") << space << none << KeyStroke::kHeldOtherTapped << 2;
+  QTest::newRow("Enter held, Space tapped") << enter << none << KeyStroke::kHeldOtherTapped << 2;
+  QTest::newRow("Space held as pairs, Enter tapped") << space << none << KeyStroke::kHeldAsPairsOtherTapped << 2;
+  QTest::newRow("Enter held as pairs, Space tapped") << enter << none << KeyStroke::kHeldAsPairsOtherTapped << 2;
   // clang-format on
 }
 
+// Each real press of Space or Enter presses the button once, Enter as it goes
+// down and Space as it comes up for good, however the events are batched and
+// whichever form a held key's repeats take.
 void WindowTest::buttonKeys() {
   QFETCH(int, key);
   QFETCH(int, modifiers);
   QFETCH(KeyStroke, stroke);
-  QFETCH(bool, presses);
+  QFETCH(int, presses);
+  const ReleasesReadAs releases(ReleasesMayBePairs(stroke));
   form_->SpinEdit1->setValue(1);  // keep each picture tiny
   form_->SpinEdit2->setValue(1);
-  QSignalSpy clicks(form_->Button1, &QPushButton::clicked);
-  const auto send = [&](QEvent::Type type, quint64 time, bool autoRepeat) {
-    QKeyEvent event(type, key, Qt::KeyboardModifiers(modifiers), QString(), autoRepeat);
-    event.setTimestamp(time);
-    QApplication::sendEvent(form_->Button1, &event);
-  };
+  TButton* button = form_->Button1;
+  QSignalSpy clicks(button, &QPushButton::clicked);
+  const auto mods = Qt::KeyboardModifiers(modifiers);
+  const int other = key == Qt::Key_Space ? Qt::Key_Return : Qt::Key_Space;
+  int beforeRelease = -1;  // presses made before the held key came up
   switch (stroke) {
     case KeyStroke::kClick:
-      QTest::keyClick(form_->Button1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+      QTest::keyClick(button, Qt::Key(key), mods);
       break;
-    case KeyStroke::kPairs:
-      send(QEvent::KeyPress, 1000, false);
-      send(QEvent::KeyRelease, 1500, true);  // a pair Qt recognised
-      send(QEvent::KeyPress, 1500, true);
-      send(QEvent::KeyRelease, 1533, false);  // one it did not
-      send(QEvent::KeyPress, 1533, false);
-      send(QEvent::KeyRelease, 1600, false);
+    case KeyStroke::kHeldAsPairs:
+    case KeyStroke::kHeldAsPresses:
+      Hold(button, key, 1000, stroke == KeyStroke::kHeldAsPairs, mods);
+      QTest::qWait(60);  // longer than a release may wait to be told from half of a repeat
+      beforeRelease = static_cast<int>(clicks.size());
+      SendKey(button, QEvent::KeyRelease, key, 1600, false, mods);
       break;
-    case KeyStroke::kPresses:
-      send(QEvent::KeyPress, 1000, false);
-      send(QEvent::KeyPress, 1500, false);
-      send(QEvent::KeyPress, 1533, false);
-      send(QEvent::KeyRelease, 1600, false);
+    case KeyStroke::kTwice:
+    case KeyStroke::kTwiceWherePairsMayBe:
+      for (quint64 time : {1000, 1100}) {
+        SendKey(button, QEvent::KeyPress, key, time);
+        SendKey(button, QEvent::KeyRelease, key, time + 50);
+      }
+      break;
+    case KeyStroke::kHeldOtherTapped:
+    case KeyStroke::kHeldAsPairsOtherTapped:
+      Hold(button, key, 1000, stroke == KeyStroke::kHeldAsPairsOtherTapped);
+      SendKey(button, QEvent::KeyPress, other, 1600);
+      SendKey(button, QEvent::KeyRelease, other, 1650);
+      QTest::qWait(60);
+      beforeRelease = static_cast<int>(clicks.size());
+      QCOMPARE(button->isDown(), key == Qt::Key_Space);  // drawn pressed while Space is down on it
+      SendKey(button, QEvent::KeyRelease, key, 1700);
       break;
   }
-  QTRY_COMPARE(clicks.size(), presses ? 1 : 0);
-  QTest::qWait(200);  // Space presses a moment after its release: no second press follows
-  QCOMPARE(clicks.size(), presses ? 1 : 0);
-  QCOMPARE(QFile::exists(QStringLiteral("1.wbmp")), presses);
+  QTRY_COMPARE(clicks.size(), presses);
+  QTest::qWait(200);  // no late press follows
+  QCOMPARE(clicks.size(), presses);
+  QCOMPARE(QFile::exists(QStringLiteral("1.wbmp")), presses > 0);
+  QVERIFY(!button->isDown());
+  // Space presses as it comes up for good, never on a repeat.
+  if (beforeRelease >= 0) QCOMPARE(beforeRelease, key == Qt::Key_Space ? presses - 1 : presses);
+}
+
+void WindowTest::spaceDownAsTheFocusLeaves_data() {
+  QTest::addColumn<bool>("released");  // Space comes up before the focus leaves
+  QTest::addColumn<int>("presses");
+  // clang-format off
+  QTest::newRow("still down: its release goes elsewhere") << false << 0;
+  QTest::newRow("just released, while it may be half of a repeat") << true << 1;
+  // clang-format on
+}
+
+// A Space press ends as the focus leaves. Where its release was being told
+// from half of a repeat, the press it completes runs after the focus change,
+// not inside it.
+void WindowTest::spaceDownAsTheFocusLeaves() {
+  QFETCH(bool, released);
+  QFETCH(int, presses);
+  const ReleasesReadAs releases(true);
+  form_->SpinEdit1->setValue(1);
+  form_->SpinEdit2->setValue(1);
+  QSignalSpy clicks(form_->Button1, &QPushButton::clicked);
+  SendKey(form_->Button1, QEvent::KeyPress, Qt::Key_Space, 1000);
+  if (released) SendKey(form_->Button1, QEvent::KeyRelease, Qt::Key_Space, 1100);
+  form_->Edit3->setFocus(Qt::TabFocusReason);
+  QCOMPARE(clicks.size(), 0);
+  if (!released) SendKey(form_->Edit3, QEvent::KeyRelease, Qt::Key_Space, 1100);
+  QTRY_COMPARE(clicks.size(), presses);
+  QTest::qWait(100);
+  QCOMPARE(clicks.size(), presses);
+  QVERIFY(!form_->Button1->isDown());
+  QVERIFY(form_->Edit3->hasFocus());
+}
+
+void WindowTest::keyDownAsTheBoxOpensLeavesItOpen_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("asPairs");
+  // clang-format off
+  QTest::newRow("Return, repeats as presses") << int(Qt::Key_Return) << false;
+  QTest::newRow("Return, repeats as pairs") << int(Qt::Key_Return) << true;
+  QTest::newRow("Space, repeats as presses") << int(Qt::Key_Space) << false;
+  QTest::newRow("Space, repeats as pairs") << int(Qt::Key_Space) << true;
+  // clang-format on
+}
+
+// A key already down when the failure box opens does nothing to it, by its
+// repeats or its release; a press that goes down while the box is open closes
+// it. Return opens the box; Space, which presses on its release, is held down
+// while Return is tapped.
+void WindowTest::keyDownAsTheBoxOpensLeavesItOpen() {
+  QFETCH(int, key);
+  QFETCH(bool, asPairs);
+  const ReleasesReadAs releases(asPairs);
+  form_->Edit3->setText(QStringLiteral("nodir/x.wbmp"));
+  bool openAfterHeld = false;
+  bool closedByANewPress = false;
+  QTimer::singleShot(0, form_.get(), [&] {
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr);
+    QWidget* ok = box->button(QMessageBox::Ok);
+    if (key == Qt::Key_Space) SendKey(ok, QEvent::KeyRelease, Qt::Key_Return, 1250);  // the tap's release
+    Hold(ok, key, 1000, asPairs);                                                     // its press was the window's
+    SendKey(ok, QEvent::KeyRelease, key, 1600);
+    QTest::qWait(60);
+    openAfterHeld = box->isVisible();
+    SendKey(ok, QEvent::KeyPress, key, 2000);
+    SendKey(ok, QEvent::KeyRelease, key, 2050);
+    QTest::qWait(60);
+    closedByANewPress = !box->isVisible();
+    if (box->isVisible()) box->button(QMessageBox::Ok)->click();  // never left blocking
+  });
+  SendKey(form_->Button1, QEvent::KeyPress, key, 1000);
+  if (key == Qt::Key_Space) SendKey(form_->Button1, QEvent::KeyPress, Qt::Key_Return, 1200);
+  QVERIFY(openAfterHeld);
+  QVERIFY(closedByANewPress);
 }
 
 void WindowTest::enterInAFieldDoesNotPressTheButton() {
@@ -1071,24 +1279,26 @@ void WindowTest::clickingTheButtonLeavesTheBoxFirst() {
 
 void WindowTest::everyPressRunsWithTheSizesShown_data() {
   QTest::addColumn<SizeComesIn>("way");
-  QTest::addColumn<QString>("shown");  // the width box once the run has started
+  QTest::addColumn<QString>("shown");  // the width and height boxes once the run has started
   QTest::addColumn<QByteArray>("header");
   QTest::addColumn<int>("size");
   // clang-format off
   QTest::newRow("drop into a box never entered, then Enter") << SizeComesIn{DropMinusInFrontOfFive, PressEnterOnTheButton}
-      << "1" << QByteArray::fromHex("00000164") << 13;
+      << "1 100" << QByteArray::fromHex("00000164") << 13;
   QTest::newRow("accessible text edit, accessible press") << SizeComesIn{SetTextThroughAccessibility, PressTheButtonThroughAccessibility}
-      << "999" << QByteArray::fromHex("0000e764") << 12488;
+      << "999 100" << QByteArray::fromHex("0000e764") << 12488;
   QTest::newRow("typed -3, accessible press") << SizeComesIn{TypeMinusThree, PressTheButtonThroughAccessibility}
-      << "1" << QByteArray::fromHex("00000164") << 13;
+      << "1 100" << QByteArray::fromHex("00000164") << 13;
   QTest::newRow("pasted with a right-to-left mark") << SizeComesIn{Paste<kRightToLeftMark>, PressTheButtonThroughAccessibility}
-      << "12" << QByteArray::fromHex("00000c64") << 150;
+      << "12 100" << QByteArray::fromHex("00000c64") << 150;
   QTest::newRow("pasted with a zero-width space") << SizeComesIn{Paste<kZeroWidthSpace>, PressTheButtonThroughAccessibility}
-      << "12" << QByteArray::fromHex("00000c64") << 150;
+      << "12 100" << QByteArray::fromHex("00000c64") << 150;
   QTest::newRow("pasted with a trailing space") << SizeComesIn{Paste<kTrailingSpace>, PressTheButtonThroughAccessibility}
-      << "12" << QByteArray::fromHex("00000c64") << 150;
+      << "12 100" << QByteArray::fromHex("00000c64") << 150;
   QTest::newRow("pasted in full-width digits") << SizeComesIn{Paste<kFullWidth>, PressTheButtonThroughAccessibility}
-      << "12" << QByteArray::fromHex("00000c64") << 150;
+      << "12 100" << QByteArray::fromHex("00000c64") << 150;
+  QTest::newRow("height typed -3, accessible press") << SizeComesIn{TypeMinusThreeIntoTheHeight, PressTheButtonThroughAccessibility}
+      << "100 1" << QByteArray::fromHex("00006401") << 13;
   // clang-format on
 }
 
@@ -1104,7 +1314,7 @@ void WindowTest::everyPressRunsWithTheSizesShown() {
   way.press(*form_);
   QTRY_COMPARE(ReadFile(QStringLiteral("1.wbmp")).size(), size);
   QCOMPARE(ReadFile(QStringLiteral("1.wbmp")).left(4), header);
-  QCOMPARE(form_->SpinEdit1->text(), shown);
+  QCOMPARE(form_->SpinEdit1->text() + QLatin1Char(' ') + form_->SpinEdit2->text(), shown);
 }
 
 void WindowTest::failureIsShownAndTheWindowCarriesOn() {
@@ -1164,10 +1374,22 @@ void WindowTest::pastedNameWithANulIsRefused() {
   QCOMPARE(blotterwisp::RandomSeed, 0u);
 }
 
-void WindowTest::longMessageWrapsWithinTheScreen() {
-  // Another holder's lock on a file with a 205-character name: the message
-  // names it by its full path, one word far wider than the screen.
-  const QString name = QString(200, QLatin1Char('a')) + QStringLiteral(".wbmp");
+void WindowTest::messageNamingAFileInUse_data() {
+  QTest::addColumn<QString>("name");
+  // clang-format off
+  // The message names the file by its full path, one word far wider than
+  // the screen.
+  QTest::newRow("205 characters") << QString(200, QLatin1Char('a')) + QStringLiteral(".wbmp");
+  QTest::newRow("zero-width space of its own") << QStringLiteral("report\u200b_final_") + QString(30, QLatin1Char('x'));
+  QTest::newRow("looks like markup") << QStringLiteral("<b>x<b>.wbmp");
+  // clang-format on
+}
+
+// Another holder's lock on the file: the box shows the message whole within
+// the screen, as plain text; it is read and copied as it stands, and no
+// clipboard is touched but by Ctrl+C.
+void WindowTest::messageNamingAFileInUse() {
+  QFETCH(QString, name);
   QFile held(name);
   QVERIFY(held.open(QIODevice::WriteOnly));
   QCOMPARE(::flock(held.handle(), LOCK_EX), 0);
@@ -1180,7 +1402,10 @@ void WindowTest::longMessageWrapsWithinTheScreen() {
   const QString message = QStringLiteral("Cannot open file \"%1/%2\". The file is in use by another program.")
                               .arg(QDir::current().canonicalPath(), name);
   QCOMPARE(seen.spoken, message);
-  QCOMPARE(QString(seen.text).remove(QChar(0x200B)), message);  // only break hints added
+  QCOMPARE(QString(seen.text).remove(QChar(0x200B)), QString(message).remove(QChar(0x200B)));  // only break hints
+  QVERIFY(seen.plainText);
+  QVERIFY(!seen.selectable);
+  QVERIFY(seen.clipboardKept);
   QCOMPARE(seen.copied, message);
   QVERIFY(seen.wholeText);
   QVERIFY2(seen.frameWidth <= seen.availableWidth,
