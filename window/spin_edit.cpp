@@ -240,9 +240,15 @@ QString TSpinEdit::Admit(const QString& incoming, Entry how) const {
     return Fits(incoming) ? incoming : QString();
   }
   // An insertion merges with its neighbours at its two ends at most, so more
-  // than two characters past the limit never fit: a huge paste costs no more
-  // than a short one.
-  const QString readable = Readable(incoming);
+  // than two characters past the limit never fit. Only as much of the paste
+  // is read as gives one readable character more than that: a cut can change
+  // only the last character, and only trailing space is trimmed. So a huge
+  // paste costs no more than a short one.
+  QString readable;
+  for (qsizetype length = 64;; length *= 2) {
+    readable = Readable(incoming.left(length));
+    if (typingLimit_ <= 0 || length >= incoming.size() || CharacterCount(readable) > typingLimit_ + 3) break;
+  }
   const qsizetype most = typingLimit_ <= 0 ? CharacterCount(readable) : typingLimit_ + 2;
   for (qsizetype count = most; count > 0; --count) {
     const QString part = FirstCharacters(readable, count);
