@@ -4,11 +4,12 @@
 
 # Runs the calling script again under a private Xvfb server, unless it already
 # runs under one: under_xvfb "$0" "$@". The server keeps its settings (xrdb's
-# among them) when its last client leaves.
+# among them) when its last client leaves. Its screen is 1024x768, or as
+# xvfb_screen says (WIDTHxHEIGHTxDEPTH).
 under_xvfb() {
   [ -n "${BLOTTERWISP_UNDER_XVFB:-}" ] && return 0
   export BLOTTERWISP_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$@"
+  exec xvfb-run -a -s "-screen 0 ${xvfb_screen:-1024x768x24} -noreset" "$@"
 }
 
 # wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it prints

@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
+#include <QEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,16 +14,13 @@
 #include "push_button.h"
 #include "spin_edit.h"
 
-#include <algorithm>
-#include <cmath>
-#include <iterator>
-
 namespace {
 
 constexpr int kMinSize = 1;
 constexpr int kMaxSize = 3000;
 constexpr int kInitialSize = 100;
 constexpr int kTypedDigits = 3;
+constexpr QSize kClientArea(199, 105);
 
 template <typename Control>
 Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
@@ -38,16 +37,14 @@ TSpinEdit* SizeBox(QWidget* parent, const char* name, int top) {
   return box;
 }
 
-// Whether the window's own face is drawn sharp and at its size on a screen of
-// this device pixel ratio. fonts-wine's MS Sans Serif is drawn from bitmaps of
-// 13, 16 and 20 pixels, the 13 being the one the 11-pixel face uses; scaled to
-// a size it has no bitmap for, its glyphs keep their old size and only their
-// spacing grows.
+// Whether the window's own face, MS Sans Serif, is installed and drawn sharp
+// and at its size on a screen of this device pixel ratio. fonts-wine's is
+// made of bitmaps, which Qt draws at their own size only: scaled, its glyphs
+// keep their 1x size and only their spacing grows.
 bool WindowFaceIsSharpAt(qreal devicePixelRatio) {
-  constexpr int kStrikes[] = {13, 16, 20};
-  const double wanted = 13 * devicePixelRatio;
-  return std::any_of(std::begin(kStrikes), std::end(kStrikes),
-                     [wanted](int strike) { return std::abs(strike - wanted) < 0.01; });
+  const QString family = QStringLiteral("MS Sans Serif");
+  if (!QFontDatabase::families().contains(family)) return false;
+  return QFontDatabase::isSmoothlyScalable(family) || qFuzzyCompare(devicePixelRatio, 1.0);
 }
 
 }  // namespace
@@ -64,8 +61,8 @@ void TForm1::SetUpWindow() {
   setWindowTitle(QStringLiteral("Blotterwisp"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(199, 105);  // client area; the border cannot be dragged
-  move(192, 107);          // the frame's top-left corner, not centred
+  setFixedSize(kClientArea);  // the border cannot be dragged
+  move(192, 107);             // the frame's top-left corner, not centred
 
   QPalette colours = palette();
   colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -92,6 +89,29 @@ void TForm1::CreateControls() {
   Label2->setBuddy(SpinEdit2);
 }
 
+bool TForm1::event(QEvent* event) {
+  // After Qt has moved the window to its new screen; Qt 6.6 and later also
+  // say when the ratio of the screen it is on changes.
+  if (event->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+      || event->type() == QEvent::DevicePixelRatioChange
+#endif
+  ) {
+    QMetaObject::invokeMethod(this, &TForm1::FollowScreen, Qt::QueuedConnection);
+  }
+  return QWidget::event(event);
+}
+
+void TForm1::FollowScreen() {
+  if (qFuzzyCompare(devicePixelRatioF(), laidOutAt_)) return;
+  SetUpFont();
+  // Qt keeps the native size and its limits from the old scale. Limits set
+  // anew are sent again at the new one, and the resize sets the native size.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setFixedSize(kClientArea);
+}
+
 void TForm1::SetUpFont() {
   // 11 pixels at 96 dpi, in the layout's own pixels: the desktop's scale
   // multiplies them with everything else. MS Sans Serif where it is there
@@ -99,7 +119,8 @@ void TForm1::SetUpFont() {
   // in, at 12 pixels, where its letters are as tall as MS Sans Serif's at 11,
   // narrowed until every caption fits its control. The controls themselves
   // never move.
-  const bool windowFace = WindowFaceIsSharpAt(devicePixelRatioF());
+  laidOutAt_ = devicePixelRatioF();
+  const bool windowFace = WindowFaceIsSharpAt(laidOutAt_);
   QFont face(windowFace ? QStringLiteral("MS Sans Serif") : QStringLiteral("Sans Serif"));
   face.setStyleHint(QFont::SansSerif);
   face.setPixelSize(windowFace ? 11 : 12);

@@ -10,6 +10,8 @@ class TSpinEdit;
 
 // The program's only window: a file name, a width, a height and the button
 // that writes the picture. Needs a TApplication, which shows its failures.
+// Its layout is in 96-dpi pixels, drawn at the scale of the screen it is on;
+// moved to a screen of another scale, it is laid out again for that one.
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -29,10 +31,18 @@ class TForm1 : public QWidget {
   TSpinEdit* SpinEdit2;
   TButton* Button1;
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   void SetUpWindow();
   void CreateControls();
   void SetUpFont();
   void SetUpTabOrder();
   bool CaptionsFit(const QFont& face) const;
+  // Lays the window out again when it has moved to a screen of another
+  // scale, exactly as it would have started there.
+  void FollowScreen();
+
+  qreal laidOutAt_ = 1;  // the device pixel ratio the face was chosen for
 };

@@ -7,13 +7,53 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 #include "accessibility.h"
+
+namespace {
+
+// The failure box's stop sign where the desktop's icon theme has none: a red
+// disc with a white cross, drawn at whatever size and scale it is asked for.
+class StopSignEngine : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+    const qreal side = qMin(rect.width(), rect.height());
+    const qreal unit = side / 32;  // one pixel of the sign at its usual size
+    QRectF disc(0, 0, side - 2 * unit, side - 2 * unit);
+    disc.moveCenter(QRectF(rect).center());
+    QRadialGradient fill(disc.center() - QPointF(side / 6, side / 6), side * 0.7);
+    fill.setColorAt(0, QColor(0xf2, 0x5c, 0x5c));
+    fill.setColorAt(1, QColor(0xb8, 0x0c, 0x0c));
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QColor(0x7a, 0x00, 0x00), unit));
+    painter->setBrush(fill);
+    painter->drawEllipse(disc);
+    painter->setPen(QPen(Qt::white, 4 * unit, Qt::SolidLine, Qt::RoundCap));
+    const qreal arm = 6 * unit;
+    const QPointF centre = disc.center();
+    painter->drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
+    painter->drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
+    painter->restore();
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap sign(size);
+    sign.fill(Qt::transparent);
+    QPainter painter(&sign);
+    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    return sign;
+  }
+  QIconEngine* clone() const override { return new StopSignEngine; }
+};
+
+}  // namespace
 
 TApplication::TApplication(int& argc, char** argv, const QString& faceFile)
     : QApplication(argc, argv), title_(TitleForExecutable(applicationFilePath())) {
@@ -99,6 +139,15 @@ void TApplication::ShowMessage(const QString& message) {
     box.addAction(copy);
     label->addAction(copy);
     label->setContextMenuPolicy(Qt::ActionsContextMenu);
+  }
+  // The style's own stop sign is a small bitmap, blown up with stepped edges
+  // on a scaled screen. Drawn anew at the size the style's takes, and at the
+  // scale of the parent the box opens over.
+  if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+    const QSize size = icon->pixmap().deviceIndependentSize().toSize();
+    const QWidget* over = box.parentWidget() ? box.parentWidget() : &box;
+    const QIcon sign = QIcon::fromTheme(QStringLiteral("dialog-error"), QIcon(new StopSignEngine));
+    if (!size.isEmpty()) icon->setPixmap(sign.pixmap(size, over->devicePixelRatioF()));
   }
   // Wide enough that a window manager's title bar, its icon and buttons
   // included, shows the title whole; Qt's own allowance for them is too small

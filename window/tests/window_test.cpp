@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -66,6 +67,8 @@ struct ShownBox {
   bool plainText = false;      // its text shown as typed, never as markup
   bool selectable = true;      // its text can be selected (and copied with the break hints)
   bool clipboardKept = false;  // another program's clipboard and selection left alone while it was up
+  QSizeF iconSize;             // the stop sign, in the layout's pixels
+  QSize iconPixels;            // and in the screen's
   bool shown = false;
 };
 
@@ -91,6 +94,10 @@ void CloseNextMessageBox(ShownBox* seen) {
       seen->spoken = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label))->text(QAccessible::Name);
       seen->plainText = label->textFormat() == Qt::PlainText;
       seen->selectable = label->textInteractionFlags() & Qt::TextSelectableByMouse;
+    }
+    if (const auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+      seen->iconSize = icon->pixmap().deviceIndependentSize();
+      seen->iconPixels = icon->pixmap().size();
     }
     // Another program puts text with a break hint on the clipboard and the
     // selection; it stays as it was set.
@@ -348,6 +355,7 @@ class WindowTest : public QObject {
   void messageGetsAPeriodAfterLettersAndDigits();
   void captionsAreDrawnWholeAtTheScreensScale_data();
   void captionsAreDrawnWholeAtTheScreensScale();
+  void followsTheScaleOfTheScreenItMovesTo();
   void platformIsChosenOnlyWhenNobodyChoseOne_data();
   void platformIsChosenOnlyWhenNobodyChoseOne();
 
@@ -433,7 +441,9 @@ void WindowTest::startsWithItsLayout() {
     QCOMPARE(QFontInfo(form_->font()).family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(form_->font().pixelSize(), 11);
   } else {
+    // The stand-in is 12 pixels, as tall as MS Sans Serif's letters at 11.
     QVERIFY(QFontInfo(form_->font()).family() != QStringLiteral("MS Sans Serif"));
+    QCOMPARE(form_->font().pixelSize(), 12);
   }
 
   const struct {
@@ -572,6 +582,47 @@ void WindowTest::captionsAreDrawnWholeAtTheScreensScale() {
                           .arg(inkAtOne.height())));
   if (withFace && scale == 1) QCOMPARE(ink, inkAtOne);  // MS Sans Serif, pixel for pixel
   QCOMPARE(form_->grab().size(), QSize(qRound(199 * scale), qRound(105 * scale)));
+}
+
+// Moved to a screen of another scale, the window is laid out again as it
+// would have started there; moved back, it is pixel for pixel as it was.
+// Needs two screens of scale 1 and 2 (window_tests_two_screens).
+void WindowTest::followsTheScaleOfTheScreenItMovesTo() {
+  QScreen *single = nullptr, *twice = nullptr;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen->devicePixelRatio() == 1) single = screen;
+    if (screen->devicePixelRatio() == 2) twice = screen;
+  }
+  if (!single || !twice) QSKIP("needs screens of scale 1 and 2; window_tests_two_screens runs this");
+  const auto moveTo = [this](QScreen* screen) {
+    form_->move(screen->geometry().topLeft() + QPoint(192, 107));
+    QTRY_COMPARE(form_->screen(), screen);
+  };
+  moveTo(single);
+  const QImage atStart = form_->grab().toImage();
+  const QFont faceAtStart = form_->font();
+
+  moveTo(twice);
+  QTRY_COMPARE(form_->size(), QSize(199, 105));
+  QTRY_COMPARE(form_->grab().size(), QSize(398, 210));
+  QCOMPARE(form_->minimumSize(), form_->maximumSize());
+  QTRY_VERIFY(QFontInfo(form_->font()).family() != QStringLiteral("MS Sans Serif"));
+  const struct {
+    QWidget* control;
+    QSize inkAtOne;  // as MS Sans Serif draws it at scale 1
+  } texts[] = {{form_->Label1, {40, 11}}, {form_->Button1, {90, 11}}};
+  for (const auto& text : texts) {
+    const QSize ink = InkIn(text.control, TextAreaOf(text.control));
+    const auto about = [](int measured, int atOne) { return qAbs(measured - 2 * atOne) <= 0.25 * 2 * atOne; };
+    QVERIFY2(
+        about(ink.width(), text.inkAtOne.width()) && about(ink.height(), text.inkAtOne.height()),
+        qPrintable(QStringLiteral("%1: ink %2x%3").arg(text.control->objectName()).arg(ink.width()).arg(ink.height())));
+  }
+
+  moveTo(single);
+  QTRY_COMPARE(form_->font(), faceAtStart);
+  QCOMPARE(form_->grab().size(), QSize(199, 105));
+  QCOMPARE(form_->grab().toImage(), atStart);
 }
 
 void WindowTest::platformIsChosenOnlyWhenNobodyChoseOne_data() {
@@ -1330,6 +1381,10 @@ void WindowTest::failureIsShownAndTheWindowCarriesOn() {
   QCOMPARE(seen.icon, QMessageBox::Critical);
   QCOMPARE(seen.buttons, 1);
   QCOMPARE(seen.width, 240);  // room for the title in openbox's and Breeze's title bars
+  // The stop sign drawn at the screen's scale, not a small bitmap blown up.
+  const qreal scale = form_->devicePixelRatioF();
+  QCOMPARE(seen.iconSize, QSizeF(32, 32));
+  QCOMPARE(seen.iconPixels, QSize(qRound(32 * scale), qRound(32 * scale)));
   QVERIFY(form_->isVisible());
   QCOMPARE(form_->Edit3->text(), name);
   QCOMPARE(blotterwisp::RandomSeed, 0u);
