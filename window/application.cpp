@@ -10,6 +10,7 @@
 #include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QRegularExpression>
@@ -60,6 +61,15 @@ TApplication::TApplication(int& argc, char** argv, const QString& faceFile)
   if (!faceFile.isEmpty() && QFile::exists(faceFile)) QFontDatabase::addApplicationFont(faceFile);
   QAccessible::installFactory(AccessibleInterfaceFor);
   keys_.setReleasesAreReal(platformName() != QLatin1String("xcb") || TKeys::WatchX(&keys_));
+  TranslateToolkitInto(QLocale());
+}
+
+void TApplication::TranslateToolkitInto(const QLocale& locale) {
+  removeTranslator(&toolkitTexts_);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (toolkitTexts_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+    installTranslator(&toolkitTexts_);
+  }
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 
 #include <exception>
 #include <utility>
@@ -23,7 +24,8 @@ class TApplication : public QApplication {
   // Loads the font in `faceFile` for the application when that file is there;
   // an empty name loads nothing. Installs what assistive tools see of the
   // window layer's own controls (accessibility.h). On X, asks the server to
-  // report a held key as presses alone (TKeys::WatchX()).
+  // report a held key as presses alone (TKeys::WatchX()), and loads Qt's own
+  // texts in the desktop's language (TranslateToolkitInto()).
   TApplication(int& argc, char** argv, const QString& faceFile = QString::fromLatin1(kWindowFaceFile));
 
   // The platform plugin to ask Qt for, from the QT_QPA_PLATFORM and DISPLAY
@@ -31,6 +33,12 @@ class TApplication : public QApplication {
   // only there can the window place itself (a Wayland session's XWayland
   // among them); empty to leave Qt's own choice. A set platform always wins.
   static QByteArray PlatformFor(const QByteArray& platformSetting, const QByteArray& display);
+
+  // Qt's own texts (the fields' context menus, the failure box's button) in
+  // the language of `locale` where Qt has a translation into it (Debian's
+  // qt6-translations-l10n), in English otherwise. The window's own captions
+  // and the failure messages are never translated.
+  void TranslateToolkitInto(const QLocale& locale);
 
   // The executable's file name without its folder, cut at the first "." and
   // with every character after the first in lower case: NOISE.EXE -> Noise.
@@ -81,6 +89,7 @@ class TApplication : public QApplication {
 
   QString title_;
   TKeys keys_;
+  QTranslator toolkitTexts_;
 };
 
 // The one application object, like qApp.

@@ -33,6 +33,7 @@ for library in fonts-wine libc6 libqt6widgets6 libqt6gui6 libqt6core6; do
   [[ "$depends, " == *"$library "* || "$depends, " == *"$library,"* ]] || fail "Depends lacks $library: $depends"
 done
 echo "ok: Depends computed: $depends"
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-translations-l10n ] || fail "Recommends is not qt6-translations-l10n"
 
 doc=$work/root/usr/share/doc/blotterwisp
 version=$(dpkg-deb -f "$deb" Version)

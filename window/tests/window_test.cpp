@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
@@ -356,6 +357,7 @@ class WindowTest : public QObject {
   void captionsAreDrawnWholeAtTheScreensScale_data();
   void captionsAreDrawnWholeAtTheScreensScale();
   void followsTheScaleOfTheScreenItMovesTo();
+  void toolkitTextsFollowTheLocale();
   void platformIsChosenOnlyWhenNobodyChoseOne_data();
   void platformIsChosenOnlyWhenNobodyChoseOne();
 
@@ -623,6 +625,39 @@ void WindowTest::followsTheScaleOfTheScreenItMovesTo() {
   QTRY_COMPARE(form_->font(), faceAtStart);
   QCOMPARE(form_->grab().size(), QSize(199, 105));
   QCOMPARE(form_->grab().toImage(), atStart);
+}
+
+// The texts of the standard context menu of `field`, separators left out.
+QStringList MenuTexts(QLineEdit* field) {
+  const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+  QStringList texts;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
+  }
+  return texts;
+}
+
+// Qt's own texts in the desktop's language where Qt has a translation, the
+// window's captions as they are in every language; the size box's Paste
+// still goes through its gate.
+void WindowTest::toolkitTextsFollowTheLocale() {
+  const auto restore = qScopeGuard([] { Application()->TranslateToolkitInto(QLocale()); });
+  Application()->TranslateToolkitInto(QLocale(QLocale::Russian, QLocale::Russia));
+  const QStringList russian = MenuTexts(form_->Edit3);
+  QCOMPARE(russian.first(), QStringLiteral("&Отменить действие"));
+  QCOMPARE(russian.last(), QStringLiteral("Выделить всё"));
+  QCOMPARE(MenuTexts(form_->SpinEdit1), russian);
+  QCOMPARE(form_->Button1->text(), QStringLiteral("Сделать картинкэ"));
+  QCOMPARE(form_->Label1->text(), QStringLiteral("Шерена: "));
+  form_->SpinEdit1->setFocus();
+  form_->SpinEdit1->clear();
+  PasteFromMenu(form_->SpinEdit1, QStringLiteral("98765"));
+  QCOMPARE(form_->SpinEdit1->text(), QStringLiteral("987"));
+
+  Application()->TranslateToolkitInto(QLocale::c());
+  const QStringList english = MenuTexts(form_->Edit3);
+  QCOMPARE(english.first(), QStringLiteral("&Undo"));
+  QCOMPARE(english.last(), QStringLiteral("Select All"));
 }
 
 void WindowTest::platformIsChosenOnlyWhenNobodyChoseOne_data() {
