@@ -35,6 +35,9 @@ windows_titled() {
   return 0
 }
 
+# Prints "yes" when window $1 is the active one.
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && echo yes || true; }
+
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && echo yes || true; }
 
 # Starts openbox and waits until it manages the screen; its pid goes to

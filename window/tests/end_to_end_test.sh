@@ -45,7 +45,6 @@ ok() { echo "ok${manager:+ (under $manager)}: $*"; }
 
 written() { [ -s "$1" ] && echo yes || true; }
 header() { od -An -tu1 -N4 "$1" | tr -s ' ' | sed 's/^ //'; }
-active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && echo yes || true; }
 box_up() { windows_titled blotterwisp | grep -v "^$main\$" | head -1; }
 box_gone() { [ -z "$(box_up)" ] && echo gone || true; }
 # Keyboard focus to the box: the window manager gives it, the bare server

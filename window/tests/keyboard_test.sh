@@ -61,7 +61,6 @@ start() {
   xdotool key Tab
   sleep 0.2
 }
-active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && echo yes || true; }
 
 # expect_runs COUNT WIDTH HEIGHT WHAT
 expect_runs() {
