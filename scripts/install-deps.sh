@@ -8,10 +8,11 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libx11-dev fonts-wine qt6-translations-l10n)
 package=(librsvg2-bin dpkg-dev file)
-# x11-utils, x11-xserver-utils, x11-apps and netpbm: xwininfo, xprop, xrdb and
-# the screenshots of the tests on a scaled desktop; xclip: another program's
-# clipboard.
+# x11-utils, x11-xserver-utils, x11-apps and netpbm: xwininfo, xprop, xmessage,
+# xrdb and the screenshots of the tests on a scaled desktop; xclip: another
+# program's clipboard; weston and qt6-wayland: the keys on Wayland.
 test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils x11-apps netpbm openbox
+      weston qt6-wayland
       desktop-file-utils appstream lintian man-db clang-format at-spi2-core python3-pyatspi dbus "${package[@]}")
 
 case "${1:-build}" in

@@ -65,6 +65,13 @@ frame_origin() {
 # The size of file $1 in bytes, or nothing; size_is prints "yes" when it is $2.
 file_size() { stat -c %s "$1" 2>/dev/null || true; }
 size_is() { [ "$(file_size "$1")" = "$2" ] && echo yes || true; }
+# Prints "yes" once file $1 has kept its size and time for half a second.
+settled() {
+  local before
+  before=$(stat -c "%s %y" "$1" 2>/dev/null) || return 0
+  sleep 0.5
+  [ "$before" = "$(stat -c "%s %y" "$1" 2>/dev/null)" ] && echo yes || true
+}
 
 # The window manager's frame around window $1: its ancestor just below the root.
 frame_of() {

@@ -13,10 +13,13 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlatformSurfaceEvent>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <QWindow>
 
 #include "accessibility.h"
+#include "x_keyboard.h"
 
 namespace {
 
@@ -60,9 +63,11 @@ TApplication::TApplication(int& argc, char** argv, const QString& faceFile)
     : QApplication(argc, argv), title_(TitleForExecutable(applicationFilePath())) {
   if (!faceFile.isEmpty() && QFile::exists(faceFile)) QFontDatabase::addApplicationFont(faceFile);
   QAccessible::installFactory(AccessibleInterfaceFor);
-  keys_.setReleasesAreReal(platformName() != QLatin1String("xcb") || TKeys::WatchX(&keys_));
+  xKeyboard_ = TXKeyboard::Start(&keys_);
   TranslateToolkitInto(QLocale());
 }
+
+TApplication::~TApplication() = default;
 
 void TApplication::TranslateToolkitInto(const QLocale& locale) {
   removeTranslator(&toolkitTexts_);
@@ -78,18 +83,33 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     case QEvent::KeyRelease:
       // Taken once per event: notify() sees it for its window and for the
       // focus widget, and Qt hands it on to the widget's parents without it.
-      if (receiver->isWidgetType() &&
-          !keys_.Take(*static_cast<QKeyEvent*>(event), static_cast<QWidget*>(receiver)->window())) {
-        return true;
-      }
+      if (receiver->isWidgetType()) return DeliverKey(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event));
       break;
-    case QEvent::ApplicationDeactivate:
-      keys_.Clear();
+    case QEvent::PlatformSurface:
+      if (xKeyboard_ && receiver->isWindowType() &&
+          static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+        xKeyboard_->Watch(static_cast<QWindow*>(receiver));
+      }
       break;
     default:
       break;
   }
   return QApplication::notify(receiver, event);
+}
+
+bool TApplication::DeliverKey(QWidget* receiver, QKeyEvent* event) {
+  const TKeys::Verdict verdict = keys_.Take(*event, receiver->window());
+  if (verdict == TKeys::Verdict::kDrop) return true;
+  const bool repeat = verdict == TKeys::Verdict::kRepeat;
+  if (event->isAutoRepeat() == repeat) return QApplication::notify(receiver, event);
+  // Qt's mark is wrong: X with detectable auto-repeat marks no repeat, and Qt
+  // takes presses that share a time stamp with a release for one.
+  QKeyEvent marked(event->type(), event->key(), event->modifiers(), event->nativeScanCode(), event->nativeVirtualKey(),
+                   event->nativeModifiers(), event->text(), repeat, event->count(), event->device());
+  marked.setTimestamp(event->timestamp());
+  const bool done = QApplication::notify(receiver, &marked);
+  event->setAccepted(marked.isAccepted());
+  return done;
 }
 
 QByteArray TApplication::PlatformFor(const QByteArray& platformSetting, const QByteArray& display) {
@@ -144,7 +164,7 @@ void TApplication::ShowMessage(const QString& message) {
     label->setAccessibleName(shown);
     auto* copy = new QAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), &box);
     copy->setObjectName(QStringLiteral("CopyMessage"));
-    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcuts(QKeySequence::Copy);  // Ctrl+C and Ctrl+Insert
     connect(copy, &QAction::triggered, &box, [shown] { QGuiApplication::clipboard()->setText(shown); });
     box.addAction(copy);
     label->addAction(copy);

@@ -5,9 +5,13 @@
 #include <QTranslator>
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "keyboard.h"
+
+class QKeyEvent;
+class TXKeyboard;
 
 // The application object: Qt's application plus the program's title and the
 // top-level failure display.
@@ -23,10 +27,11 @@ class TApplication : public QApplication {
 
   // Loads the font in `faceFile` for the application when that file is there;
   // an empty name loads nothing. Installs what assistive tools see of the
-  // window layer's own controls (accessibility.h). On X, asks the server to
-  // report a held key as presses alone (TKeys::WatchX()), and loads Qt's own
-  // texts in the desktop's language (TranslateToolkitInto()).
+  // window layer's own controls (accessibility.h). On X, has the keys follow
+  // the server's keyboard (TXKeyboard). Loads Qt's own texts in the
+  // desktop's language (TranslateToolkitInto()).
   TApplication(int& argc, char** argv, const QString& faceFile = QString::fromLatin1(kWindowFaceFile));
+  ~TApplication() override;
 
   // The platform plugin to ask Qt for, from the QT_QPA_PLATFORM and DISPLAY
   // settings: "xcb" when no platform is set and an X display is there, since
@@ -56,15 +61,16 @@ class TApplication : public QApplication {
 
   // Shows a modal box with the stop icon, one OK button, the title above and
   // the failure's message; returns when the user closes it. A key that was
-  // down when it opened does nothing to it (see TKeys::Take()). Its text is
-  // not selectable; Ctrl+C, or Copy in its menu, copies the message as it
-  // stands, and no clipboard is touched otherwise.
+  // down when it opened does nothing to it (see TKeys). Its text is not
+  // selectable; Ctrl+C or Ctrl+Insert, or Copy in its menu, copies the
+  // message as it stands, and no clipboard is touched otherwise.
   void ShowException(const std::exception& failure);
 
-  // The keys as this application saw them; every key event is taken note of
-  // before it is delivered, and one that is not for its window is dropped.
+  // The keys as this application knows them. Every key event is taken note
+  // of before it is delivered: one that is not for its window is dropped, and
+  // a held key's repeat reaches every widget marked as one (isAutoRepeat()),
+  // a real press unmarked.
   TKeys& keys() { return keys_; }
-  const TKeys& keys() const { return keys_; }
 
   // Runs an event handler. Qt does not carry C++ exceptions through its event
   // loop, so every handler is entered through here and its failures end up
@@ -86,9 +92,12 @@ class TApplication : public QApplication {
  private:
   void ShowMessage(const QString& message);
   void ShowUnknownException();
+  // Delivers a key event as keys() judges it; returns notify()'s result.
+  bool DeliverKey(QWidget* receiver, QKeyEvent* event);
 
   QString title_;
   TKeys keys_;
+  std::unique_ptr<TXKeyboard> xKeyboard_;  // on X only
   QTranslator toolkitTexts_;
 };
 

@@ -4,63 +4,54 @@
 
 #include <algorithm>
 
-namespace {
-
-// More reports than events Qt can have read ahead of delivering them.
-constexpr std::size_t kMostReports = 256;
-
-}  // namespace
-
-bool TKeys::Classify(Key& key, bool press, quint64 time, bool autoRepeat) {
-  if (press) {
-    const bool repeat = autoRepeat || key.down || (time != 0 && time == key.releasedAt);
-    key.down = true;
-    return repeat;
-  }
-  if (!autoRepeat) {
-    key.down = false;
-    key.releasedAt = time;
-  }
-  return autoRepeat;
-}
-
 void TKeys::Report(bool press, quint32 code, quint64 time) {
-  reports_.push_back({press, code, time, Classify(reportedKeys_[code], press, time, false)});
-  if (reports_.size() > kMostReports) reports_.pop_front();
+  Key& key = reportedKeys_[code];
+  const bool repeat = press && key.down;
+  key.down = press;
+  if (press && !repeat) key.window = nullptr;  // its window is the one Qt delivers it to, if any
+  reports_.push_back({press, code, time, repeat});
 }
 
-bool TKeys::Take(const QKeyEvent& event, const QWidget* window) {
+void TKeys::Agree(const Keymap& down) {
+  for (quint32 code = 0; code < down.size(); ++code) {
+    if (!down[code] && !reportedKeys_.contains(code)) continue;
+    Key& key = reportedKeys_[code];
+    key.down = down[code];
+    key.window = nullptr;  // what happened to it was out of sight
+  }
+}
+
+TKeys::Verdict TKeys::Take(const QKeyEvent& event, const QWidget* window) {
   const bool press = event.type() == QEvent::KeyPress;
   const quint32 code = event.nativeScanCode();
   // Reports before this event's own are of events Qt dropped or consumed.
   const auto report = std::find_if(reports_.begin(), reports_.end(), [&](const Reported& r) {
     return r.press == press && r.code == code && r.time == event.timestamp();
   });
-  Key* key = nullptr;
-  bool repeat = false;
   if (code != 0 && report != reports_.end()) {
-    key = &reportedKeys_[code];
-    repeat = report->repeat || event.isAutoRepeat();
+    const bool repeat = report->repeat;
     reports_.erase(reports_.begin(), report + 1);
-  } else {
-    key = &keys_[event.key()];
-    repeat = Classify(*key, press, event.timestamp(), event.isAutoRepeat());
+    return Deliver(reportedKeys_[code], press, repeat, window);
   }
-  if (press) {
-    lastPress_ = &event;
-    lastPressRepeats_ = repeat;
-    if (!repeat) key->window = window;
-    return !repeat || key->window == window;
-  }
-  return !key->window || key->window == window;
+  // Qt's key names a shifted key otherwise as it goes down (Backtab) and up.
+  Key& key = keys_[code != 0 ? qint64(code) : -qint64(event.key())];
+  if (!event.isAutoRepeat()) key.down = press;
+  return Deliver(key, press, event.isAutoRepeat(), window);
 }
 
-bool TKeys::IsRepeat(const QKeyEvent& press) const {
-  return &press == lastPress_ ? lastPressRepeats_ : press.isAutoRepeat();
+TKeys::Verdict TKeys::Deliver(Key& key, bool press, bool repeat, const QWidget* window) {
+  if (press && !repeat) {
+    key.window = window;
+    return Verdict::kPress;
+  }
+  const bool ours = key.window == window;
+  if (!press && !repeat) key.window = nullptr;
+  if (!ours) return Verdict::kDrop;
+  return repeat ? Verdict::kRepeat : Verdict::kPress;
 }
 
 void TKeys::Clear() {
   reportedKeys_.clear();
   keys_.clear();
-  lastPress_ = nullptr;
+  reports_.clear();
 }

@@ -4,62 +4,63 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <bitset>
 #include <deque>
 
 class QKeyEvent;
 
-// What the application knows of the keys that are down: which window each
-// one's press went to, and so which presses are the user's own and which a
-// held key's repeats.
+// Which keys are down, and so which key presses are the user's own and which
+// a held key's repeats; one per application, fed every key event before it is
+// delivered (TApplication::notify()).
 //
-// A held key repeats in one of three forms: presses Qt marks as repeats;
-// presses alone while the key is down (X with detectable auto-repeat, see
-// WatchX()); or release-press pairs sharing one time stamp, which Qt marks as
-// repeats only when it reads both halves at once. Each is told from a real
-// press here.
+// On X, with detectable auto-repeat (TXKeyboard), a held key arrives as
+// presses alone, which Qt does not mark. There the set of keys down follows
+// the server: every key event as X reports it, in order, and the server's
+// keymap each time a window of the program gets the keyboard focus. A press
+// of a key already down is a repeat. Elsewhere (Wayland, events no one
+// reported) Qt marks a held key's repeats itself, and its mark decides.
+//
+// Each key belongs to the window its real press went to. A key that went
+// down where the program could not see it (in another window, before
+// start-up) belongs to none. Only the key's own window is given its repeats
+// and its release: a key held as a failure box opens does nothing to it.
 class TKeys {
  public:
-  // Takes note of a key press or release about to reach `window`. Returns
-  // false when the event is not for that window: the repeat or the release
-  // of a key whose real press went to another window, as when a failure box
-  // opened while the key was down. Such an event is to be dropped.
-  bool Take(const QKeyEvent& event, const QWidget* window);
+  // What becomes of a key event.
+  enum class Verdict {
+    kDrop,    // not for this window
+    kPress,   // a real press or release, to be delivered unmarked
+    kRepeat,  // a held key's repeat, to be delivered marked as one
+  };
 
-  // Whether `press`, the press taken last, is a held key's repeat rather than
-  // a press of the user's own. A press never taken counts as a repeat only
-  // when Qt marks it so.
-  bool IsRepeat(const QKeyEvent& press) const;
+  // The keys down as the server tells them: bit n for key code n.
+  using Keymap = std::bitset<256>;
 
-  // Takes note of a key event as the window system reports it (`code` its
-  // native scan code), in the order of the reports and before Qt delivers
-  // it. Qt drops a key event meant for a window that a modal box blocks, and
-  // one such release would leave its key down for good; reported here, it
-  // still counts. The event that reaches Take() later is told by this report.
+  // Takes note of a key press or release about to reach `window` and says
+  // what is to become of it. An event that was reported (Report()) is judged
+  // by its report, whatever mark Qt gave it; one that was not, by Qt's mark.
+  Verdict Take(const QKeyEvent& event, const QWidget* window);
+
+  // Takes note of a key event as X reports it (`code` its key code), in the
+  // order of the reports, before Qt delivers it. Qt reads ahead, and drops
+  // events meant for a window a modal box blocks; reported here, each still
+  // counts. Reports wait until the event reaches Take(), or a later one does.
   void Report(bool press, quint32 code, quint64 time);
 
-  // Forgets every key: their releases go to another application. Reports
-  // not yet taken stay.
+  // Makes the keys agree with the server's keymap, as of the last report: a
+  // key down there is held and belongs to no window, a key up there is up.
+  void Agree(const Keymap& down);
+
+  // Forgets every key and every report.
   void Clear();
 
-  // Whether a key's release that Qt did not mark as a repeat is always the
-  // real one. False only on an X server that may report a held key as
-  // release-press pairs: there a release may be the first half of a pair
-  // whose second half Qt has not read yet.
-  bool releasesAreReal() const { return releasesAreReal_; }
-  void setReleasesAreReal(bool real) { releasesAreReal_ = real; }
-
-  // On X: asks the server, on Qt's own connection, to report a held key as
-  // presses alone and one real release at the end (XKB's detectable
-  // auto-repeat), and reports every key event of the connection to `keys`
-  // from then on. Returns whether the server honours the request; false
-  // elsewhere, and where the program was built without Xlib's XKB.
-  static bool WatchX(TKeys* keys);
+  // Reports not yet taken.
+  std::size_t pendingReports() const { return reports_.size(); }
 
  private:
   struct Key {
     QPointer<const QWidget> window;  // where its last real press went
     bool down = false;
-    quint64 releasedAt = 0;  // time stamp of its last real release
   };
   struct Reported {
     bool press;
@@ -68,12 +69,9 @@ class TKeys {
     bool repeat;
   };
 
-  static bool Classify(Key& key, bool press, quint64 time, bool autoRepeat);
+  static Verdict Deliver(Key& key, bool press, bool repeat, const QWidget* window);
 
-  QHash<quint32, Key> reportedKeys_;  // by native scan code
-  QHash<int, Key> keys_;              // by Qt key, for events no one reported
+  QHash<quint32, Key> reportedKeys_;  // by key code
+  QHash<qint64, Key> keys_;           // events no one reported: by code, or by minus Qt's key without one
   std::deque<Reported> reports_;      // reported, not yet taken
-  const QKeyEvent* lastPress_ = nullptr;
-  bool lastPressRepeats_ = false;
-  bool releasesAreReal_ = true;
 };

@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Keys pressed quickly, held or batched while a run is going, and the failure
-# box with another program's clipboard, under openbox on a private X server
-# with real X events from xdotool and xclip. Each case starts the program
-# afresh and counts its runs from the picture (runs_in.py).
-#   keyboard_test.sh PATH/TO/blotterwisp
+# Keys pressed quickly, held or batched while a run is going, keys held or let
+# go where the program could not see them, and the failure box with another
+# program's clipboard, under openbox on a private X server with real X events
+# from xdotool and xclip; with --no-wm, the cases where no window manager
+# matters. Each case starts the program afresh and counts its runs from the
+# picture (runs_in.py).
+#   keyboard_test.sh [--no-wm] PATH/TO/blotterwisp
 #
 # - Each real press of Space or Enter runs once: two Space presses 100 ms
-#   apart; two during a run; Space held while Enter is tapped, and the other
-#   way round.
+#   apart; five Enter presses in one millisecond; two during a run; Space held
+#   while Enter is tapped, and the other way round.
+# - A key held down in another window, or as the program starts, presses
+#   nothing; one held on the button presses once, also when the user switches
+#   to another window and back while holding it.
+# - A release the program could not see (let go in another window, into
+#   another client's keyboard grab, or lost with the failure box's window on
+#   the bare server) swallows no later press.
+# - A press made during a run that fails is dropped with the failure.
 # - Enter or Space held down as the failure box opens does not close it; a
 #   new press does.
 # - The clipboard and the primary selection that another program sets while a
@@ -19,11 +28,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/x_session.sh"
 under_xvfb "$0" "$@"
 
+manager=openbox
+if [ "${1:-}" = "--no-wm" ]; then
+  manager=
+  shift
+fi
 program=$(realpath "$1")
 work=$(mktemp -d)
-pid= manager_pid= holder=
+pid= manager_pid= holder= other_pid=
 cleanup() {
-  kill $pid $manager_pid $holder 2>/dev/null || true
+  # The lock's holder is flock's child: the whole group goes.
+  [ -z "$holder" ] || kill -- -"$holder" 2>/dev/null || true
+  kill $pid $manager_pid $other_pid 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,25 +50,28 @@ fail() {
 ok() { echo "ok: $*"; }
 
 box_up() { windows_titled blotterwisp | head -1; }
+# The window with the keyboard focus is $1: made so on the bare server, waited
+# for under the window manager.
+focus_on() {
+  if [ -n "$manager" ]; then
+    xdotool windowactivate "$1" 2>/dev/null || true
+    wait_for 10 active_is "$1" >/dev/null
+  else
+    xdotool windowfocus --sync "$1"
+  fi
+}
 box_gone() { [ -z "$(box_up)" ] && echo gone || true; }
 runs() { "$here/runs_in.py" "$1" "$2" "$3"; }
-# Prints "yes" once file $1 has kept its size and time for half a second.
-settled() {
-  local before
-  before=$(stat -c "%s %y" "$1" 2>/dev/null) || return 0
-  sleep 0.5
-  [ "$before" = "$(stat -c "%s %y" "$1" 2>/dev/null)" ] && echo yes || true
-}
 
 # start NAME WIDTH HEIGHT: the program afresh, its fields typed in (the name
 # pasted, as xdotool types no zero-width space), the focus back on the button.
 start() {
   [ -z "$pid" ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; }
-  rm -f ./*.wbmp
+  rm -rf ./*.wbmp nodir
   "$program" &
   pid=$!
   main=$(wait_for 20 windows_titled Blotterwisp) || fail "the window did not appear"
-  wait_for 10 active_is "$main" >/dev/null || fail "the window is not active"
+  focus_on "$main" || fail "the window is not active"
   sleep 0.3
   printf %s "$1" | xclip -selection clipboard -i
   xdotool key Tab ctrl+v
@@ -71,9 +90,126 @@ expect_runs() {
   ok "$4: $1 runs"
 }
 
+# hold_lock NAME: another program holds file NAME locked until release_lock.
+hold_lock() {
+  : >>"$1"
+  setsid flock -x "$1" sleep 60 &
+  holder=$!
+  sleep 0.2
+}
+release_lock() {
+  kill -- -"$holder" 2>/dev/null || true
+  wait "$holder" 2>/dev/null || true
+  holder=
+}
+
+# held_at_start_up [PREFIX]: Enter held as the program starts does nothing;
+# one press after it comes up runs once.
+held_at_start_up() {
+  xdotool keydown Return
+  start n.wbmp 8 5
+  sleep 1
+  [ ! -e n.wbmp ] || fail "Enter held as the program started wrote a picture"
+  xdotool keyup Return
+  sleep 0.3
+  xdotool key Return
+  expect_runs 1 8 5 "${1:-}Enter held as the program started, then one press"
+}
+
 cd "$work"
 unset QT_QPA_PLATFORM
+if [ -z "$manager" ]; then
+  # The failure box's window goes with the focus and the release of the Enter
+  # that closed it; the focus comes back to the window with the key up.
+  start nodir/n.wbmp 8 5
+  xdotool key Return
+  box=$(wait_for 10 box_up) || fail "no failure box"
+  focus_on "$box"
+  sleep 0.3
+  xdotool key Return
+  wait_for 10 box_gone >/dev/null || fail "Enter did not close the box"
+  focus_on "$main"
+  sleep 0.3
+  mkdir nodir
+  xdotool key Return
+  cd nodir
+  expect_runs 1 8 5 "bare server: the box closed with Enter, its cause removed, then one Enter"
+  cd ..
+
+  held_at_start_up "bare server: "
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+
 start_openbox || fail "openbox did not start"
+xmessage -name other other >/dev/null 2>&1 &
+other_pid=$!
+other=$(wait_for 10 windows_titled other) || fail "the other window did not appear"
+
+# A key held in another window, the program's window then brought forward.
+for key in Return space; do
+  start n.wbmp 8 5
+  focus_on "$other" || fail "the other window is not active"
+  xdotool keydown $key sleep 0.8
+  focus_on "$main" || fail "the window is not active"
+  sleep 1
+  xdotool keyup $key
+  sleep 0.5
+  [ ! -e n.wbmp ] || fail "$key held in another window wrote a picture"
+  xdotool key $key
+  expect_runs 1 8 5 "$key held in another window, then the window brought forward: nothing; a new press"
+done
+
+held_at_start_up
+
+start n.wbmp 8 5
+xdotool keydown Return sleep 0.8
+focus_on "$other" || fail "the other window is not active"
+sleep 0.5
+focus_on "$main" || fail "the window is not active"
+sleep 0.8
+xdotool keyup Return
+expect_runs 1 8 5 "Enter held while switching away and back"
+
+start n.wbmp 8 5
+xdotool keydown Return sleep 0.8
+focus_on "$other" || fail "the other window is not active"
+xdotool keyup Return
+focus_on "$main" || fail "the window is not active"
+sleep 0.3
+xdotool key Return
+expect_runs 2 8 5 "Enter let go in another window, then pressed again"
+
+start n.wbmp 8 5
+xdotool keydown Return sleep 0.8
+"$here/grab_keyboard.py" 1.5 >/dev/null &
+grabber=$!
+sleep 0.5
+xdotool keyup Return
+wait $grabber || fail "the keyboard could not be grabbed"
+sleep 0.3
+xdotool key Return
+expect_runs 2 8 5 "Enter let go into another client's grab, then pressed again"
+
+start n.wbmp 8 5
+xdotool key --delay 0 Return Return Return Return Return
+expect_runs 5 8 5 "five Enter presses in one millisecond"
+
+# About a second a run; its file turns into a folder during it.
+start n.wbmp 999 999
+xdotool key Return
+sleep 0.3
+until mkdir n.wbmp 2>/dev/null; do rm -f n.wbmp; done  # the run makes it again between bytes
+xdotool key Return
+box=$(wait_for 10 box_up) || fail "no failure box for the file turned into a folder"
+sleep 0.5
+[ -n "$(box_up)" ] || fail "the press made during the run closed the box"
+rmdir n.wbmp
+xdotool key Escape
+wait_for 10 box_gone >/dev/null || fail "Escape did not close the box"
+sleep 1
+[ ! -e n.wbmp ] || fail "the press made during the run ran after the box"
+ok "a press made during a run that failed neither closed the box nor ran after it"
 
 start n.wbmp 8 5
 xdotool key --delay 100 space space
@@ -114,10 +250,7 @@ done
 # wrap; the name holds a zero-width space of its own.
 name=$(printf 'report\u200b_final_%s.wbmp' "$(printf '%.0sx' {1..40})")
 start "$name" 8 5
-: >"$name"
-flock -x "$name" sleep 60 &
-holder=$!
-sleep 0.2
+hold_lock "$name"
 xdotool key Return
 box=$(wait_for 10 box_up) || fail "no failure box for a file in use"
 wait_for 10 active_is "$box" >/dev/null || fail "the box is not active"
@@ -136,4 +269,5 @@ copied=$(xclip -selection clipboard -o)
 ok "Ctrl+C in the box copied the message as it stands"
 xdotool key Escape
 wait_for 10 box_gone >/dev/null || fail "Escape did not close the box"
+release_lock
 echo "1 passed, 0 failed"

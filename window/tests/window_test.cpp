@@ -65,6 +65,8 @@ struct ShownBox {
   bool wholeText = false;      // no part of the message cut off
   QString spoken;              // what a screen reader reads
   QString copied;              // what Ctrl+C in the box copies
+  QString copiedByCtrlInsert;  // and Ctrl+Insert
+  QString copiedFromMenu;      // and Copy in the context menu of its text
   bool plainText = false;      // its text shown as typed, never as markup
   bool selectable = true;      // its text can be selected (and copied with the break hints)
   bool clipboardKept = false;  // another program's clipboard and selection left alone while it was up
@@ -109,8 +111,30 @@ void CloseNextMessageBox(ShownBox* seen) {
     QTest::qWait(50);
     seen->clipboardKept = clipboard->text() == others &&
                           (!clipboard->supportsSelection() || clipboard->text(QClipboard::Selection) == others);
-    QTest::keySequence(box, QKeySequence::Copy);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
     seen->copied = clipboard->text();
+    clipboard->clear();
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ControlModifier);
+    seen->copiedByCtrlInsert = clipboard->text();
+    clipboard->clear();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      // The menu runs a loop of its own: Copy is chosen in it once it is up.
+      QTimer::singleShot(0, [] {
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction* action : menu->actions()) {
+          if (action->text() == QCoreApplication::translate("QWidgetTextControl", "&Copy")) {
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+          }
+        }
+        if (menu->isVisible()) menu->close();
+      });
+      QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, label->rect().center(),
+                                  label->mapToGlobal(label->rect().center()));
+      QApplication::sendEvent(label, &menuEvent);
+      seen->copiedFromMenu = clipboard->text();
+    }
     seen->shown = true;
     box->button(QMessageBox::Ok)->click();
   });
@@ -277,60 +301,60 @@ void HideAndShowTheWindow(TForm1& form, QWidget& /*other*/) {
 // when another program took the pointer.
 void ReleaseOnAnotherControl(TForm1& form, QWidget& /*other*/) { QTest::mouseRelease(form.Label1, Qt::LeftButton); }
 
-// How a key reaches the button. A held key repeats in one of two forms:
-// - pairs: a release and a press with one time stamp for each repeat, as X
-//   reports it by default, which Qt marks as a repeat only when it reads both
-//   at once; a release may then be half of a repeat;
-// - presses: repeated presses, then one release, as X reports it with XKB's
-//   detectable auto-repeat; every release is real.
-enum class KeyStroke {
-  kClick,                 // pressed and released
-  kHeldAsPairs,           // held
-  kHeldAsPresses,         // held
-  kTwice,                 // two presses read in one batch, as after a run
-  kTwiceWherePairsMayBe,  // the same where a release may be half of a repeat
-  kHeldOtherTapped,       // held (as presses), the other of Space and Enter tapped, then let go
-  kHeldAsPairsOtherTapped,
-};
+// Where key events come from. A held key repeats in one of two forms:
+// - Qt's: presses (after releases) that Qt marks as repeats, as on Wayland;
+// - X's: presses alone, unmarked, with one release at the end, as X reports
+//   a held key with XKB's detectable auto-repeat. Each X event is reported to
+//   the application's keys, by its key code, before Qt delivers it.
+enum class Platform { kQt, kX };
 
-bool ReleasesMayBePairs(KeyStroke stroke) {
-  return stroke == KeyStroke::kHeldAsPairs || stroke == KeyStroke::kTwiceWherePairsMayBe ||
-         stroke == KeyStroke::kHeldAsPairsOtherTapped;
+// The key codes an X server with a PC keyboard gives these keys.
+quint32 XKeyCode(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+      return 36;
+    case Qt::Key_Enter:
+      return 104;
+    case Qt::Key_Space:
+      return 65;
+    default:
+      return 38;  // A
+  }
 }
 
-// A key event as the window system delivers it, with its own time stamp.
-void SendKey(QWidget* to, QEvent::Type type, int key, quint64 time, bool autoRepeat = false,
+// A key event as the platform delivers it, with its own time stamp;
+// `qtMark` is Qt's mark of a repeat.
+void SendKey(Platform platform, QWidget* to, QEvent::Type type, int key, quint64 time, bool qtMark = false,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
+  const quint32 code = platform == Platform::kX ? XKeyCode(key) : 0;
+  if (code != 0) Application()->keys().Report(type == QEvent::KeyPress, code, time);
+  QKeyEvent event(type, key, modifiers, code, 0, 0, QString(), qtMark);
   event.setTimestamp(time);
   QApplication::sendEvent(to, &event);
 }
 
-// Key `key` held down from time `from` for 533 ms, its repeats in one of the
-// two forms; the release is left to the caller.
-void Hold(QWidget* to, int key, quint64 from, bool asPairs, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  SendKey(to, QEvent::KeyPress, key, from, false, modifiers);
-  if (asPairs) {
-    SendKey(to, QEvent::KeyRelease, key, from + 500, true, modifiers);  // a pair Qt recognised
-    SendKey(to, QEvent::KeyPress, key, from + 500, true, modifiers);
-    SendKey(to, QEvent::KeyRelease, key, from + 533, false, modifiers);  // one it did not
-    SendKey(to, QEvent::KeyPress, key, from + 533, false, modifiers);
-  } else {
-    SendKey(to, QEvent::KeyPress, key, from + 500, false, modifiers);
-    SendKey(to, QEvent::KeyPress, key, from + 533, false, modifiers);
+// The repeats of key `key`, held down since time `from`, in the platform's
+// form: two, 500 and 533 ms after.
+void Repeats(Platform platform, QWidget* to, int key, quint64 from, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  for (quint64 time : {from + 500, from + 533}) {
+    if (platform == Platform::kQt) SendKey(platform, to, QEvent::KeyRelease, key, time, true, modifiers);
+    SendKey(platform, to, QEvent::KeyPress, key, time, platform == Platform::kQt, modifiers);
   }
 }
 
-// Sets how the application reads a key's release for the length of a test.
-class ReleasesReadAs {
- public:
-  explicit ReleasesReadAs(bool mayBePairs) : was_(Application()->keys().releasesAreReal()) {
-    Application()->keys().setReleasesAreReal(!mayBePairs);
-  }
-  ~ReleasesReadAs() { Application()->keys().setReleasesAreReal(was_); }
+// Key `key` pressed at time `from` and held for 533 ms; the release is left
+// to the caller.
+void Hold(Platform platform, QWidget* to, int key, quint64 from, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  SendKey(platform, to, QEvent::KeyPress, key, from, false, modifiers);
+  Repeats(platform, to, key, from, modifiers);
+}
 
- private:
-  bool was_;
+// How a key reaches the button.
+enum class KeyStroke {
+  kClick,            // pressed and released
+  kHeld,             // held for half a second, then let go
+  kBurst,            // pressed and released five times in one millisecond, read in one batch
+  kHeldOtherTapped,  // held, the other of Space and Enter tapped, then let go
 };
 
 }  // namespace
@@ -339,6 +363,7 @@ Q_DECLARE_METATYPE(WayIn)
 Q_DECLARE_METATYPE(LosePress)
 Q_DECLARE_METATYPE(SizeComesIn)
 Q_DECLARE_METATYPE(KeyStroke)
+Q_DECLARE_METATYPE(Platform)
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -385,9 +410,10 @@ class WindowTest : public QObject {
   void spinButtonPressActionStepsOnceAndFocusesTheBox();
   void valueChangesAreAnnounced();
 
+  void keyStateFollowsTheKeyboard_data();
+  void keyStateFollowsTheKeyboard();
   void buttonKeys_data();
   void buttonKeys();
-  void spaceDownAsTheFocusLeaves_data();
   void spaceDownAsTheFocusLeaves();
   void keyDownAsTheBoxOpensLeavesItOpen_data();
   void keyDownAsTheBoxOpensLeavesItOpen();
@@ -1174,44 +1200,134 @@ void WindowTest::valueChangesAreAnnounced() {
   QCOMPARE(values, (QList<int>{101, 10, 101, 1, -5, 1}));
 }
 
+void WindowTest::keyStateFollowsTheKeyboard_data() {
+  // A script of what the keys are told, in order:
+  //   +36@5       X reports key code 36 pressed at time 5 (- released)
+  //   A+36@5=P    Qt delivers that event to window A (or B), which is to get
+  //               it as a real press or release (P), as a repeat (R) or not
+  //               at all (D); with ' after the time, Qt marked it a repeat.
+  //               Key code 0: an event no one reported, as on Wayland.
+  //   k36,65      the server's keymap at a focus-in: those keys down
+  QTest::addColumn<QString>("script");
+  // clang-format off
+  QTest::newRow("pressed, held, let go, pressed")
+      << "+36@1 A+36@1=P +36@500 A+36@500=R +36@533 A+36@533=R -36@600 A-36@600=P +36@700 A+36@700=P";
+  QTest::newRow("down at start-up or at a focus-in: nothing until it has come up")
+      << "k36 +36@1 A+36@1=D +36@40 A+36@40=D -36@80 A-36@80=D +36@200 A+36@200=P";
+  QTest::newRow("release lost (a window closed under it, a grab): up at the next focus-in")
+      << "+36@1 A+36@1=P k +36@300 A+36@300=P";
+  QTest::newRow("window switched while held: one press")
+      << "+36@1 A+36@1=P k36 +36@500 A+36@500=D -36@900 A-36@900=D";
+  QTest::newRow("let go elsewhere, pressed again elsewhere, still held at the focus-in")
+      << "+36@1 A+36@1=P k36 +36@600 A+36@600=D -36@700 A-36@700=D +36@800 A+36@800=P";
+  QTest::newRow("five presses in one millisecond, read ahead, Qt marking the pairs")
+      << "+36@5 -36@5 +36@5 -36@5 +36@5 -36@5 +36@5 -36@5 +36@5 -36@5 "
+         "A+36@5=P A-36@5'=P A+36@5'=P A-36@5'=P A+36@5'=P A-36@5'=P A+36@5'=P A-36@5'=P A+36@5'=P A-36@5=P";
+  QTest::newRow("release Qt dropped for a window a modal box blocks")
+      << "+36@1 A+36@1=P -36@50 +36@300 B+36@300=P -36@350 B-36@350=P";
+  QTest::newRow("held as a box opens: nothing to the box")
+      << "+36@1 A+36@1=P +36@500 B+36@500=D k36 +36@533 B+36@533=D -36@600 B-36@600=D +36@700 B+36@700=P";
+  QTest::newRow("Space held, Enter tapped")
+      << "+65@1 A+65@1=P +65@500 A+65@500=R +36@510 A+36@510=P -36@520 A-36@520=P +65@533 A+65@533=R -65@600 A-65@600=P";
+  QTest::newRow("Qt alone: its marks decide, a lost release swallows nothing")
+      << "A+0@1=P A-0@1'=R A+0@500'=R A+0@900=P A-0@950=P";
+  QTest::newRow("Qt alone: held as a box opens")
+      << "A+0@1=P B-0@500'=D B+0@500'=D B-0@600=D B+0@700=P";
+  QTest::newRow("Qt alone: a repeat of a key never seen down")
+      << "B+0@500'=D B-0@600=D";
+  // clang-format on
+  // A key held through a seven-second run at 50 repeats a second, and a new
+  // press after it: every report is read before the first event is delivered.
+  QString reports = QStringLiteral("+36@1"), takes = QStringLiteral(" A+36@1=P");
+  for (int time = 300; time < 7300; time += 20) {
+    reports += QStringLiteral(" +36@%1").arg(time);
+    takes += QStringLiteral(" A+36@%1=R").arg(time);
+  }
+  QTest::newRow("held through a run") << reports + " -36@7400 +36@7500" + takes + " A-36@7400=P A+36@7500=P";
+}
+
+// What the application believes about the keys follows the keyboard: a key
+// down where the program could not see it presses nothing until it has come
+// up, and a release it could not see swallows no later press.
+void WindowTest::keyStateFollowsTheKeyboard() {
+  QFETCH(QString, script);
+  static const QRegularExpression kKeymap(QStringLiteral("^k([\\d,]*)$"));
+  static const QRegularExpression kEvent(QStringLiteral("^([AB]?)([+-])(\\d+)@(\\d+)(')?(?:=([PRD]))?$"));
+  TKeys keys;
+  QWidget windowA, windowB;  // never shown: only who gets what counts
+  for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (const QRegularExpressionMatch keymap = kKeymap.match(step); keymap.hasMatch()) {
+      TKeys::Keymap down;
+      for (const QString& code : keymap.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        down.set(code.toUInt());
+      keys.Agree(down);
+      continue;
+    }
+    const QRegularExpressionMatch event = kEvent.match(step);
+    QVERIFY2(event.hasMatch(), qPrintable(step));
+    const bool press = event.captured(2) == QLatin1String("+");
+    const quint32 code = event.captured(3).toUInt();
+    const quint64 time = event.captured(4).toULongLong();
+    if (event.captured(1).isEmpty()) {
+      keys.Report(press, code, time);
+      continue;
+    }
+    const int key = code == 65 ? Qt::Key_Space : Qt::Key_Return;
+    QKeyEvent delivered(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, code, 0, 0, QString(),
+                        event.hasCaptured(5));
+    delivered.setTimestamp(time);
+    const TKeys::Verdict verdict = keys.Take(delivered, event.captured(1) == QLatin1String("A") ? &windowA : &windowB);
+    const QString expected = event.captured(6);
+    const QString got = verdict == TKeys::Verdict::kPress    ? QStringLiteral("P")
+                        : verdict == TKeys::Verdict::kRepeat ? QStringLiteral("R")
+                                                             : QStringLiteral("D");
+    QVERIFY2(got == expected, qPrintable(step + QStringLiteral(" gave ") + got));
+  }
+  QCOMPARE(keys.pendingReports(), std::size_t{0});  // no report is kept past its event
+}
+
 void WindowTest::buttonKeys_data() {
   QTest::addColumn<int>("key");
   QTest::addColumn<int>("modifiers");
+  QTest::addColumn<Platform>("platform");
   QTest::addColumn<KeyStroke>("stroke");
   QTest::addColumn<int>("presses");
-  const int space = Qt::Key_Space, enter = Qt::Key_Return, none = Qt::NoModifier;
+  const int space = Qt::Key_Space, enter = Qt::Key_Return, keypad = Qt::Key_Enter, none = Qt::NoModifier;
+  const Platform qt = Platform::kQt, x = Platform::kX;
   // clang-format off
-  QTest::newRow("Return") << enter << none << KeyStroke::kClick << 1;
-  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << KeyStroke::kClick << 1;
-  QTest::newRow("Space") << space << none << KeyStroke::kClick << 1;
-  QTest::newRow("Shift+Return") << enter << int(Qt::ShiftModifier) << KeyStroke::kClick << 0;
-  QTest::newRow("Ctrl+Return") << enter << int(Qt::ControlModifier) << KeyStroke::kClick << 0;
-  QTest::newRow("Alt+Return") << enter << int(Qt::AltModifier) << KeyStroke::kClick << 0;
-  QTest::newRow("letter") << int(Qt::Key_A) << none << KeyStroke::kClick << 0;
-  QTest::newRow("Return held, repeats as pairs") << enter << none << KeyStroke::kHeldAsPairs << 1;
-  QTest::newRow("keypad Enter held, repeats as pairs") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << KeyStroke::kHeldAsPairs << 1;
-  QTest::newRow("Space held, repeats as pairs") << space << none << KeyStroke::kHeldAsPairs << 1;
-  QTest::newRow("Return held, repeats as presses") << enter << none << KeyStroke::kHeldAsPresses << 1;
-  QTest::newRow("Space held, repeats as presses") << space << none << KeyStroke::kHeldAsPresses << 1;
-  QTest::newRow("Return twice in one batch") << enter << none << KeyStroke::kTwice << 2;
-  QTest::newRow("Space twice in one batch") << space << none << KeyStroke::kTwice << 2;
-  QTest::newRow("Space twice in one batch, releases may be pairs") << space << none << KeyStroke::kTwiceWherePairsMayBe << 2;
-  QTest::newRow("Space held, Enter tapped") << space << none << KeyStroke::kHeldOtherTapped << 2;
-  QTest::newRow("Enter held, Space tapped") << enter << none << KeyStroke::kHeldOtherTapped << 2;
-  QTest::newRow("Space held as pairs, Enter tapped") << space << none << KeyStroke::kHeldAsPairsOtherTapped << 2;
-  QTest::newRow("Enter held as pairs, Space tapped") << enter << none << KeyStroke::kHeldAsPairsOtherTapped << 2;
+  QTest::newRow("Return") << enter << none << qt << KeyStroke::kClick << 1;
+  QTest::newRow("keypad Enter") << keypad << int(Qt::KeypadModifier) << qt << KeyStroke::kClick << 1;
+  QTest::newRow("Space") << space << none << qt << KeyStroke::kClick << 1;
+  QTest::newRow("Shift+Return") << enter << int(Qt::ShiftModifier) << qt << KeyStroke::kClick << 0;
+  QTest::newRow("Ctrl+Return") << enter << int(Qt::ControlModifier) << qt << KeyStroke::kClick << 0;
+  QTest::newRow("Alt+Return") << enter << int(Qt::AltModifier) << qt << KeyStroke::kClick << 0;
+  QTest::newRow("letter") << int(Qt::Key_A) << none << qt << KeyStroke::kClick << 0;
+  QTest::newRow("Return held, Qt's repeats") << enter << none << qt << KeyStroke::kHeld << 1;
+  QTest::newRow("Return held, X's repeats") << enter << none << x << KeyStroke::kHeld << 1;
+  QTest::newRow("keypad Enter held, Qt's repeats") << keypad << int(Qt::KeypadModifier) << qt << KeyStroke::kHeld << 1;
+  QTest::newRow("keypad Enter held, X's repeats") << keypad << int(Qt::KeypadModifier) << x << KeyStroke::kHeld << 1;
+  QTest::newRow("Space held, Qt's repeats") << space << none << qt << KeyStroke::kHeld << 1;
+  QTest::newRow("Space held, X's repeats") << space << none << x << KeyStroke::kHeld << 1;
+  QTest::newRow("Return five times in a millisecond, Qt") << enter << none << qt << KeyStroke::kBurst << 5;
+  QTest::newRow("Return five times in a millisecond, X") << enter << none << x << KeyStroke::kBurst << 5;
+  QTest::newRow("Space five times in a millisecond, Qt") << space << none << qt << KeyStroke::kBurst << 5;
+  QTest::newRow("Space five times in a millisecond, X") << space << none << x << KeyStroke::kBurst << 5;
+  QTest::newRow("Space held, Enter tapped, Qt") << space << none << qt << KeyStroke::kHeldOtherTapped << 2;
+  QTest::newRow("Space held, Enter tapped, X") << space << none << x << KeyStroke::kHeldOtherTapped << 2;
+  QTest::newRow("Enter held, Space tapped, Qt") << enter << none << qt << KeyStroke::kHeldOtherTapped << 2;
+  QTest::newRow("Enter held, Space tapped, X") << enter << none << x << KeyStroke::kHeldOtherTapped << 2;
   // clang-format on
 }
 
 // Each real press of Space or Enter presses the button once, Enter as it goes
-// down and Space as it comes up for good, however the events are batched and
+// down and Space as it comes up, however the events are batched and
 // whichever form a held key's repeats take.
 void WindowTest::buttonKeys() {
   QFETCH(int, key);
   QFETCH(int, modifiers);
+  QFETCH(Platform, platform);
   QFETCH(KeyStroke, stroke);
   QFETCH(int, presses);
-  const ReleasesReadAs releases(ReleasesMayBePairs(stroke));
   form_->SpinEdit1->setValue(1);  // keep each picture tiny
   form_->SpinEdit2->setValue(1);
   TButton* button = form_->Button1;
@@ -1223,79 +1339,56 @@ void WindowTest::buttonKeys() {
     case KeyStroke::kClick:
       QTest::keyClick(button, Qt::Key(key), mods);
       break;
-    case KeyStroke::kHeldAsPairs:
-    case KeyStroke::kHeldAsPresses:
-      Hold(button, key, 1000, stroke == KeyStroke::kHeldAsPairs, mods);
-      QTest::qWait(60);  // longer than a release may wait to be told from half of a repeat
+    case KeyStroke::kHeld:
+      Hold(platform, button, key, 1000, mods);
       beforeRelease = static_cast<int>(clicks.size());
-      SendKey(button, QEvent::KeyRelease, key, 1600, false, mods);
+      SendKey(platform, button, QEvent::KeyRelease, key, 1600, false, mods);
       break;
-    case KeyStroke::kTwice:
-    case KeyStroke::kTwiceWherePairsMayBe:
-      for (quint64 time : {1000, 1100}) {
-        SendKey(button, QEvent::KeyPress, key, time);
-        SendKey(button, QEvent::KeyRelease, key, time + 50);
+    case KeyStroke::kBurst:
+      // Qt on X takes a release and a press with one time stamp for a repeat.
+      for (int i = 0; i < 5; ++i) {
+        SendKey(platform, button, QEvent::KeyPress, key, 1000, platform == Platform::kX && i > 0);
+        SendKey(platform, button, QEvent::KeyRelease, key, 1000, platform == Platform::kX && i < 4);
       }
       break;
     case KeyStroke::kHeldOtherTapped:
-    case KeyStroke::kHeldAsPairsOtherTapped:
-      Hold(button, key, 1000, stroke == KeyStroke::kHeldAsPairsOtherTapped);
-      SendKey(button, QEvent::KeyPress, other, 1600);
-      SendKey(button, QEvent::KeyRelease, other, 1650);
-      QTest::qWait(60);
+      Hold(platform, button, key, 1000);
+      SendKey(platform, button, QEvent::KeyPress, other, 1600);
+      SendKey(platform, button, QEvent::KeyRelease, other, 1650);
       beforeRelease = static_cast<int>(clicks.size());
       QCOMPARE(button->isDown(), key == Qt::Key_Space);  // drawn pressed while Space is down on it
-      SendKey(button, QEvent::KeyRelease, key, 1700);
+      SendKey(platform, button, QEvent::KeyRelease, key, 1700);
       break;
   }
-  QTRY_COMPARE(clicks.size(), presses);
-  QTest::qWait(200);  // no late press follows
   QCOMPARE(clicks.size(), presses);
   QCOMPARE(QFile::exists(QStringLiteral("1.wbmp")), presses > 0);
   QVERIFY(!button->isDown());
-  // Space presses as it comes up for good, never on a repeat.
+  // Space presses as it comes up, never on a repeat.
   if (beforeRelease >= 0) QCOMPARE(beforeRelease, key == Qt::Key_Space ? presses - 1 : presses);
 }
 
-void WindowTest::spaceDownAsTheFocusLeaves_data() {
-  QTest::addColumn<bool>("released");  // Space comes up before the focus leaves
-  QTest::addColumn<int>("presses");
-  // clang-format off
-  QTest::newRow("still down: its release goes elsewhere") << false << 0;
-  QTest::newRow("just released, while it may be half of a repeat") << true << 1;
-  // clang-format on
-}
-
-// A Space press ends as the focus leaves. Where its release was being told
-// from half of a repeat, the press it completes runs after the focus change,
-// not inside it.
+// A Space press still down as the focus leaves presses nothing; its release
+// goes elsewhere.
 void WindowTest::spaceDownAsTheFocusLeaves() {
-  QFETCH(bool, released);
-  QFETCH(int, presses);
-  const ReleasesReadAs releases(true);
   form_->SpinEdit1->setValue(1);
   form_->SpinEdit2->setValue(1);
   QSignalSpy clicks(form_->Button1, &QPushButton::clicked);
-  SendKey(form_->Button1, QEvent::KeyPress, Qt::Key_Space, 1000);
-  if (released) SendKey(form_->Button1, QEvent::KeyRelease, Qt::Key_Space, 1100);
+  SendKey(Platform::kX, form_->Button1, QEvent::KeyPress, Qt::Key_Space, 1000);
   form_->Edit3->setFocus(Qt::TabFocusReason);
+  SendKey(Platform::kX, form_->Edit3, QEvent::KeyRelease, Qt::Key_Space, 1100);
   QCOMPARE(clicks.size(), 0);
-  if (!released) SendKey(form_->Edit3, QEvent::KeyRelease, Qt::Key_Space, 1100);
-  QTRY_COMPARE(clicks.size(), presses);
-  QTest::qWait(100);
-  QCOMPARE(clicks.size(), presses);
   QVERIFY(!form_->Button1->isDown());
   QVERIFY(form_->Edit3->hasFocus());
 }
 
 void WindowTest::keyDownAsTheBoxOpensLeavesItOpen_data() {
   QTest::addColumn<int>("key");
-  QTest::addColumn<bool>("asPairs");
+  QTest::addColumn<Platform>("platform");
   // clang-format off
-  QTest::newRow("Return, repeats as presses") << int(Qt::Key_Return) << false;
-  QTest::newRow("Return, repeats as pairs") << int(Qt::Key_Return) << true;
-  QTest::newRow("Space, repeats as presses") << int(Qt::Key_Space) << false;
-  QTest::newRow("Space, repeats as pairs") << int(Qt::Key_Space) << true;
+  QTest::newRow("Return, Qt's repeats") << int(Qt::Key_Return) << Platform::kQt;
+  QTest::newRow("Return, X's repeats") << int(Qt::Key_Return) << Platform::kX;
+  QTest::newRow("Space, Qt's repeats") << int(Qt::Key_Space) << Platform::kQt;
+  QTest::newRow("Space, X's repeats") << int(Qt::Key_Space) << Platform::kX;
   // clang-format on
 }
 
@@ -1305,8 +1398,7 @@ void WindowTest::keyDownAsTheBoxOpensLeavesItOpen_data() {
 // while Return is tapped.
 void WindowTest::keyDownAsTheBoxOpensLeavesItOpen() {
   QFETCH(int, key);
-  QFETCH(bool, asPairs);
-  const ReleasesReadAs releases(asPairs);
+  QFETCH(Platform, platform);
   form_->Edit3->setText(QStringLiteral("nodir/x.wbmp"));
   bool openAfterHeld = false;
   bool closedByANewPress = false;
@@ -1314,19 +1406,17 @@ void WindowTest::keyDownAsTheBoxOpensLeavesItOpen() {
     QMessageBox* box = nullptr;
     QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr);
     QWidget* ok = box->button(QMessageBox::Ok);
-    if (key == Qt::Key_Space) SendKey(ok, QEvent::KeyRelease, Qt::Key_Return, 1250);  // the tap's release
-    Hold(ok, key, 1000, asPairs);                                                     // its press was the window's
-    SendKey(ok, QEvent::KeyRelease, key, 1600);
-    QTest::qWait(60);
+    if (key == Qt::Key_Space) SendKey(platform, ok, QEvent::KeyRelease, Qt::Key_Return, 1250);  // the tap's release
+    Repeats(platform, ok, key, 1000);
+    SendKey(platform, ok, QEvent::KeyRelease, key, 1600);
     openAfterHeld = box->isVisible();
-    SendKey(ok, QEvent::KeyPress, key, 2000);
-    SendKey(ok, QEvent::KeyRelease, key, 2050);
-    QTest::qWait(60);
+    SendKey(platform, ok, QEvent::KeyPress, key, 2000);
+    SendKey(platform, ok, QEvent::KeyRelease, key, 2050);
     closedByANewPress = !box->isVisible();
     if (box->isVisible()) box->button(QMessageBox::Ok)->click();  // never left blocking
   });
-  SendKey(form_->Button1, QEvent::KeyPress, key, 1000);
-  if (key == Qt::Key_Space) SendKey(form_->Button1, QEvent::KeyPress, Qt::Key_Return, 1200);
+  SendKey(platform, form_->Button1, QEvent::KeyPress, key, 1000);
+  if (key == Qt::Key_Space) SendKey(platform, form_->Button1, QEvent::KeyPress, Qt::Key_Return, 1200);
   QVERIFY(openAfterHeld);
   QVERIFY(closedByANewPress);
 }
@@ -1497,6 +1587,8 @@ void WindowTest::messageNamingAFileInUse() {
   QVERIFY(!seen.selectable);
   QVERIFY(seen.clipboardKept);
   QCOMPARE(seen.copied, message);
+  QCOMPARE(seen.copiedByCtrlInsert, message);
+  QCOMPARE(seen.copiedFromMenu, message);
   QVERIFY(seen.wholeText);
   QVERIFY2(seen.frameWidth <= seen.availableWidth,
            qPrintable(QStringLiteral("%1 > %2").arg(seen.frameWidth).arg(seen.availableWidth)));

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Keys on Wayland natively: the program on Qt's Wayland platform under
+# weston's kiosk shell, whose X11 back end runs on a private Xvfb server and
+# takes the keys xdotool sends there. Counts runs from the picture
+# (runs_in.py).
+#   wayland_keys_test.sh PATH/TO/blotterwisp
+#
+# - A run fails; Enter closes the box (Qt drops the release of the Enter that
+#   opened it, as the window is blocked); the cause removed, one more Enter
+#   runs once.
+# - Enter held for a second runs once; five presses in one millisecond run
+#   five times.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/x_session.sh"
+under_xvfb "$0" "$@"
+
+program=$(realpath "$1")
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+pid= weston_pid=
+cleanup() {
+  kill $pid $weston_pid 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+ok() { echo "ok (Wayland): $*"; }
+
+weston --backend=x11-backend.so --shell=kiosk-shell.so --socket=blotterwisp-test --width=640 --height=480 \
+  --use-pixman >"$work/weston.log" 2>&1 &
+weston_pid=$!
+weston_window() { xwininfo -root -tree | awk '/"Weston Compositor/ {print $1}'; }
+output=$(wait_for 20 weston_window) || fail "weston did not start: $(cat "$work/weston.log")"
+xdotool windowfocus --sync "$output"
+export WAYLAND_DISPLAY=blotterwisp-test QT_QPA_PLATFORM=wayland
+
+runs() { "$here/runs_in.py" "$1" "$2" "$3"; }
+expect_runs() {
+  wait_for 20 settled "$2" >/dev/null || fail "$3: $2 was not written"
+  local counted
+  counted=$(runs "$2" 8 5)
+  [ "$counted" = "$1" ] || fail "$3: $counted runs, not $1"
+  ok "$3: $1 runs"
+}
+# A click on an empty part of the window: the kiosk shell gives the focus back
+# to it so, not by itself when the box goes.
+click_window() { xdotool mousemove 400 240 click 1; }
+
+# start NAME: the program afresh with the name typed in and a picture of 8 x 5.
+start() {
+  [ -z "$pid" ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; }
+  rm -rf ./*.wbmp nodir
+  "$program" 2>"$work/program.log" &
+  pid=$!
+  sleep 2  # nothing outside the compositor tells when its window is up
+  xdotool key Tab ctrl+a type --delay 20 "$1"
+  xdotool key Tab ctrl+a type --delay 20 8
+  xdotool key Tab ctrl+a type --delay 20 5
+  xdotool key Tab
+  sleep 0.3
+}
+
+cd "$work"
+start nodir/n.wbmp
+xdotool key Return
+sleep 1
+[ ! -e nodir ] || fail "a picture was written into a folder that did not exist"
+xdotool key Return
+sleep 0.5
+mkdir nodir
+click_window
+sleep 0.3
+xdotool key Return
+expect_runs 1 nodir/n.wbmp "the box closed by the second Enter, the third ran"
+
+start n.wbmp
+xdotool keydown Return sleep 1 keyup Return
+expect_runs 1 n.wbmp "Enter held for a second"
+
+start n.wbmp
+xdotool key --delay 0 Return Return Return Return Return
+expect_runs 5 n.wbmp "five Enter presses in one millisecond"
+echo "1 passed, 0 failed"

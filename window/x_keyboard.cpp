@@ -1,0 +1,90 @@
+// Kept apart from the rest: Xlib's headers define macros (KeyPress, None,
+// Bool...) that clash with Qt's names.
+#include "x_keyboard.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <cstdlib>
+
+#include "keyboard.h"
+
+#ifdef BLOTTERWISP_HAVE_X
+#include <X11/XKBlib.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Bit n of the result for key code n, from `bytes` that hold the keymap's
+// bits from key code `first` on, eight to a byte.
+TKeys::Keymap KeymapFrom(const quint8* bytes, std::size_t count, quint32 first) {
+  TKeys::Keymap down;
+  for (std::size_t byte = 0; byte < count; ++byte) {
+    for (quint32 bit = 0; bit < 8; ++bit) {
+      if (bytes[byte] & (1u << bit)) down.set(first + byte * 8 + bit);
+    }
+  }
+  return down;
+}
+
+}  // namespace
+
+std::unique_ptr<TXKeyboard> TXKeyboard::Start(TKeys* keys) {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->display() || !x11->connection()) return nullptr;
+  Bool supported = False;
+  if (!XkbSetDetectableAutoRepeat(x11->display(), True, &supported) || !supported) return nullptr;
+  // Keys held as the program starts: nothing else will tell of them.
+  xcb_connection_t* connection = x11->connection();
+  if (auto* keymap = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr)) {
+    keys->Agree(KeymapFrom(keymap->keys, sizeof keymap->keys, 0));
+    std::free(keymap);
+  }
+  std::unique_ptr<TXKeyboard> watch(new TXKeyboard(keys, connection));
+  qGuiApp->installNativeEventFilter(watch.get());
+  return watch;
+}
+
+void TXKeyboard::Watch(QWindow* window) {
+  // The keymap follows every focus-in of a window that asks for it, in order
+  // with the key events. Qt's own choice of events stays as it is.
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  auto* attributes = xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, id), nullptr);
+  if (!attributes) return;
+  const quint32 mask = attributes->your_event_mask | XCB_EVENT_MASK_KEYMAP_STATE;
+  std::free(attributes);
+  xcb_change_window_attributes(connection_, id, XCB_CW_EVENT_MASK, &mask);
+}
+
+bool TXKeyboard::nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) {
+  if (type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  switch (event->response_type & 0x7F) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE: {
+      const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+      keys_->Report((event->response_type & 0x7F) == XCB_KEY_PRESS, key->detail, key->time);
+      break;
+    }
+    case XCB_KEYMAP_NOTIFY: {
+      // It leaves out key codes 0 to 7, which no key has.
+      const auto* keymap = static_cast<const xcb_keymap_notify_event_t*>(message);
+      keys_->Agree(KeymapFrom(keymap->keys, sizeof keymap->keys, 8));
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+#else
+std::unique_ptr<TXKeyboard> TXKeyboard::Start(TKeys* /*keys*/) { return nullptr; }
+void TXKeyboard::Watch(QWindow* /*window*/) {}
+bool TXKeyboard::nativeEventFilter(const QByteArray& /*type*/, void* /*message*/, qintptr* /*result*/) { return false; }
+#endif
+
+TXKeyboard::TXKeyboard(TKeys* keys, xcb_connection_t* connection) : keys_(keys), connection_(connection) {}
+
+TXKeyboard::~TXKeyboard() {
+  if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+
+#include <memory>
+
+class QWindow;
+class TKeys;
+struct xcb_connection_t;
+
+// The keyboard as an X server tells it, for TKeys: asks the server, on Qt's
+// own connection, to report a held key as presses alone and one real release
+// (XKB's detectable auto-repeat); then reports every key event to the keys,
+// in the order X sends them and before Qt delivers them, and makes the keys
+// agree with the server's keymap at start-up and each time a window of the
+// program gets the keyboard focus (after a grab too).
+class TXKeyboard : public QAbstractNativeEventFilter {
+ public:
+  // Starts watching for `keys`, which must outlive the result, and installs
+  // it as a native event filter of the application, which must exist. Null
+  // where Qt does not use X, and where the server refuses the request: Qt's
+  // own marks then tell a held key's repeats.
+  static std::unique_ptr<TXKeyboard> Start(TKeys* keys);
+  ~TXKeyboard() override;  // uninstalls it
+
+  // Has the server send its keymap when `window`, a window of Qt's with its
+  // native window created, gets the keyboard focus.
+  void Watch(QWindow* window);
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+ private:
+  TXKeyboard(TKeys* keys, xcb_connection_t* connection);
+
+  TKeys* keys_;
+  xcb_connection_t* connection_;
+};
