@@ -830,45 +830,49 @@ void WindowTest::everyWayInGoesThroughOneGate_data() {
   QTest::addColumn<QString>("start");  // the cursor at its end, or "<n" n UTF-16 units back; "*" selects it all
   QTest::addColumn<QString>("incoming");
   QTest::addColumn<QString>("result");
+  QTest::addColumn<int>("limit");  // the box's typing limit; 0 for none
   const WayIn keys{PasteWithKeys}, menu{PasteFromMenu}, middle{PasteWithMiddleButton}, drop{DropOn},
       method{CommitFromInputMethod};
   // Pasted text is taken as the user reads it, not filtered, and cut to three
   // characters.
   // clang-format off
-  QTest::newRow("keys: cut") << keys << "" << "abcdef" << "abc";
-  QTest::newRow("keys: after text") << keys << "12" << "abc" << "12a";
-  QTest::newRow("keys: over the selection") << keys << "*100" << "2999" << "299";
-  QTest::newRow("keys: full box") << keys << "123" << "4" << "123";
-  QTest::newRow("menu: cut") << menu << "" << "98765" << "987";
-  QTest::newRow("middle button: cut") << middle << "" << "98765" << "987";
-  QTest::newRow("middle button: after text") << middle << "1" << "abc" << "1ab";
-  QTest::newRow("drop: cut") << drop << "" << "98765" << "987";
-  QTest::newRow("drop: letters") << drop << "" << "ab" << "ab";
+  QTest::newRow("keys: cut") << keys << "" << "abcdef" << "abc" << 3;
+  QTest::newRow("keys: after text") << keys << "12" << "abc" << "12a" << 3;
+  QTest::newRow("keys: over the selection") << keys << "*100" << "2999" << "299" << 3;
+  QTest::newRow("keys: full box") << keys << "123" << "4" << "123" << 3;
+  QTest::newRow("menu: cut") << menu << "" << "98765" << "987" << 3;
+  QTest::newRow("middle button: cut") << middle << "" << "98765" << "987" << 3;
+  QTest::newRow("middle button: after text") << middle << "1" << "abc" << "1ab" << 3;
+  QTest::newRow("drop: cut") << drop << "" << "98765" << "987" << 3;
+  QTest::newRow("drop: letters") << drop << "" << "ab" << "ab" << 3;
   // An input method types: whole or not at all, and filtered.
-  QTest::newRow("input method: digits") << method << "" << "42" << "42";
-  QTest::newRow("input method: too long") << method << "12" << "34" << "12";
-  QTest::newRow("input method: letters") << method << "" << "4a" << "";
+  QTest::newRow("input method: digits") << method << "" << "42" << "42" << 3;
+  QTest::newRow("input method: too long") << method << "12" << "34" << "12" << 3;
+  QTest::newRow("input method: letters") << method << "" << "4a" << "" << 3;
   // A character outside the Basic Multilingual Plane is whole or left out.
-  QTest::newRow("emoji fits whole") << keys << "" << "12😀" << "12😀";
-  QTest::newRow("emoji left out") << keys << "" << "123😀" << "123";
-  QTest::newRow("two emoji") << menu << "1" << "😀😀9" << "1😀😀";
-  QTest::newRow("emoji by the middle button") << middle << "12" << "😀3" << "12😀";
-  QTest::newRow("emoji dropped") << drop << "" << "1😀😀😀" << "1😀😀";
-  QTest::newRow("flag is one character") << keys << "" << "12🇷🇺" << "12🇷🇺";
-  QTest::newRow("accent stays on its letter") << keys << "" << "12q\u0301" << "12q\u0301";
+  QTest::newRow("emoji fits whole") << keys << "" << "12😀" << "12😀" << 3;
+  QTest::newRow("emoji left out") << keys << "" << "123😀" << "123" << 3;
+  QTest::newRow("two emoji") << menu << "1" << "😀😀9" << "1😀😀" << 3;
+  QTest::newRow("emoji by the middle button") << middle << "12" << "😀3" << "12😀" << 3;
+  QTest::newRow("emoji dropped") << drop << "" << "1😀😀😀" << "1😀😀" << 3;
+  QTest::newRow("flag is one character") << keys << "" << "12🇷🇺" << "12🇷🇺" << 3;
+  QTest::newRow("accent stays on its letter") << keys << "" << "12q\u0301" << "12q\u0301" << 3;
   // Taken as the user reads it: what the box shows is what the run gets.
-  QTest::newRow("right-to-left mark dropped") << keys << "" << "\u200f12" << "12";
-  QTest::newRow("zero-width space dropped") << drop << "" << "12\u200b" << "12";
-  QTest::newRow("space around trimmed") << menu << "" << " 12 \n" << "12";
-  QTest::newRow("full-width digits") << keys << "" << "\uff11\uff12" << "12";
-  QTest::newRow("space inside stays") << keys << "" << "1 2" << "1 2";
+  QTest::newRow("right-to-left mark dropped") << keys << "" << "\u200f12" << "12" << 3;
+  QTest::newRow("zero-width space dropped") << drop << "" << "12\u200b" << "12" << 3;
+  QTest::newRow("space around trimmed") << menu << "" << " 12 \n" << "12" << 3;
+  QTest::newRow("full-width digits") << keys << "" << "\uff11\uff12" << "12" << 3;
+  QTest::newRow("space inside stays") << keys << "" << "1 2" << "1 2" << 3;
   // A long paste is read only as far as the limit uses, with the same result.
-  QTest::newRow("long space before the digits") << keys << "" << QString(200, QLatin1Char(' ')) + "12" << "12";
-  QTest::newRow("long space between the digits") << keys << "" << "1" + QString(200, QLatin1Char(' ')) + "2" << "1  ";
-  QTest::newRow("long invisible run before the digits") << drop << "" << QString(200, QChar(0x200B)) + "12" << "12";
+  QTest::newRow("long space before the digits") << keys << "" << QString(200, QLatin1Char(' ')) + "12" << "12" << 3;
+  QTest::newRow("long space between the digits") << keys << "" << "1" + QString(200, QLatin1Char(' ')) + "2" << "1  " << 3;
+  QTest::newRow("long invisible run before the digits") << drop << "" << QString(200, QChar(0x200B)) + "12" << "12" << 3;
   // The limit holds for the text that results, even with the cursor inside a
   // flag: "\U0001F1E6|\U0001F1E8" is one character with the cursor between its halves.
-  QTest::newRow("cursor inside a flag") << keys << "\U0001F1E6\U0001F1E8<2" << "12" << "\U0001F1E61\U0001F1E8";
+  QTest::newRow("cursor inside a flag") << keys << "\U0001F1E6\U0001F1E8<2" << "12" << "\U0001F1E61\U0001F1E8" << 3;
+  // A box with no typing limit takes a paste whole, however long.
+  QTest::newRow("no limit: a hundred digits") << keys << "" << QString(100, QLatin1Char('7')) << QString(100, QLatin1Char('7')) << 0;
+  QTest::newRow("no limit: long space before the digits") << menu << "" << QString(70, QLatin1Char(' ')) + "42" << "42" << 0;
   // clang-format on
 }
 
@@ -877,10 +881,12 @@ void WindowTest::everyWayInGoesThroughOneGate() {
   QFETCH(QString, start);
   QFETCH(QString, incoming);
   QFETCH(QString, result);
+  QFETCH(int, limit);
   if (way.enter == PasteWithMiddleButton && !QGuiApplication::clipboard()->supportsSelection()) {
     QSKIP("no selection clipboard on this platform; window_tests_x11 runs this row");
   }
   TSpinEdit* box = form_->SpinEdit1;
+  box->setTypingLimit(limit);
   box->setFocus();
   const bool selected = start.startsWith(QLatin1Char('*'));
   const qsizetype back = start.indexOf(QLatin1Char('<'));
