@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -666,7 +667,14 @@ QStringList MenuTexts(QLineEdit* field) {
 // Qt's own texts in the desktop's language where Qt has a translation, the
 // window's captions as they are in every language; the size box's Paste
 // still goes through its gate.
+// Where Qt's translations are installed (Debian's qt6-translations-l10n);
+// configure names the tests left out where they are not.
+bool HaveToolkitTranslations() {
+  return QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm"));
+}
+
 void WindowTest::toolkitTextsFollowTheLocale() {
+  if (!HaveToolkitTranslations()) QSKIP("Qt's translations are not installed");
   const auto restore = qScopeGuard([] { Application()->TranslateToolkitInto(QLocale()); });
   Application()->TranslateToolkitInto(QLocale(QLocale::Russian, QLocale::Russia));
   const QStringList russian = MenuTexts(form_->Edit3);
