@@ -63,6 +63,9 @@ void TForm1::SetUpWindow() {
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   setFixedSize(kClientArea);  // the border cannot be dragged
   move(192, 107);             // the frame's top-left corner, not centred
+  // Its layout is fixed, left to right, in every language; on a right-to-left
+  // desktop only Qt's own boxes and menus are mirrored.
+  setLayoutDirection(Qt::LeftToRight);
 
   QPalette colours = palette();
   colours.setColor(QPalette::Window, colours.color(QPalette::Button));

@@ -384,6 +384,7 @@ class WindowTest : public QObject {
   void captionsAreDrawnWholeAtTheScreensScale();
   void followsTheScaleOfTheScreenItMovesTo();
   void toolkitTextsFollowTheLocale();
+  void rightToLeftDesktopMirrorsOnlyQtsOwn();
   void platformIsChosenOnlyWhenNobodyChoseOne_data();
   void platformIsChosenOnlyWhenNobodyChoseOne();
 
@@ -692,6 +693,23 @@ void WindowTest::toolkitTextsFollowTheLocale() {
   const QStringList english = MenuTexts(form_->Edit3);
   QCOMPARE(english.first(), QStringLiteral("&Undo"));
   QCOMPARE(english.last(), QStringLiteral("Select All"));
+}
+
+// A right-to-left desktop (Hebrew, Arabic): Qt's translation turns the
+// application right to left. The window keeps its fixed left-to-right layout,
+// drawn exactly as everywhere; Qt's own box and menus follow the desktop.
+void WindowTest::rightToLeftDesktopMirrorsOnlyQtsOwn() {
+  if (!HaveToolkitTranslations()) QSKIP("Qt's translations are not installed");
+  const QImage leftToRight = form_->grab().toImage();
+  const auto restore = qScopeGuard([] { Application()->TranslateToolkitInto(QLocale()); });
+  Application()->TranslateToolkitInto(QLocale(QLocale::Hebrew, QLocale::Israel));
+  QTRY_COMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+  QCOMPARE(form_->layoutDirection(), Qt::LeftToRight);
+  QCOMPARE(form_->grab().toImage(), leftToRight);
+  const std::unique_ptr<QMenu> menu(form_->Edit3->createStandardContextMenu());
+  QCOMPARE(menu->layoutDirection(), Qt::RightToLeft);
+  QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("x"), QMessageBox::Ok, form_.get());
+  QCOMPARE(box.layoutDirection(), Qt::RightToLeft);
 }
 
 void WindowTest::platformIsChosenOnlyWhenNobodyChoseOne_data() {
