@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -12,6 +11,7 @@
 #include "application.h"
 #include "picture_generator.h"
 #include "push_button.h"
+#include "screen_scale.h"
 #include "spin_edit.h"
 
 namespace {
@@ -54,6 +54,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   CreateControls();
   SetUpFont();
   SetUpTabOrder();
+  // On a screen of another scale it is laid out as it would have started
+  // there.
+  FollowScreenScale(this, [this] {
+    SetUpFont();
+    setFixedSize(kClientArea);
+  });
 }
 
 void TForm1::SetUpWindow() {
@@ -92,29 +98,6 @@ void TForm1::CreateControls() {
   Label2->setBuddy(SpinEdit2);
 }
 
-bool TForm1::event(QEvent* event) {
-  // After Qt has moved the window to its new screen; Qt 6.6 and later also
-  // say when the ratio of the screen it is on changes.
-  if (event->type() == QEvent::ScreenChangeInternal
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-      || event->type() == QEvent::DevicePixelRatioChange
-#endif
-  ) {
-    QMetaObject::invokeMethod(this, &TForm1::FollowScreen, Qt::QueuedConnection);
-  }
-  return QWidget::event(event);
-}
-
-void TForm1::FollowScreen() {
-  if (qFuzzyCompare(devicePixelRatioF(), laidOutAt_)) return;
-  SetUpFont();
-  // Qt keeps the native size and its limits from the old scale. Limits set
-  // anew are sent again at the new one, and the resize sets the native size.
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  setFixedSize(kClientArea);
-}
-
 void TForm1::SetUpFont() {
   // 11 pixels at 96 dpi, in the layout's own pixels: the desktop's scale
   // multiplies them with everything else. MS Sans Serif where it is there
@@ -122,8 +105,7 @@ void TForm1::SetUpFont() {
   // in, at 12 pixels, where its letters are as tall as MS Sans Serif's at 11,
   // narrowed until every caption fits its control. The controls themselves
   // never move.
-  laidOutAt_ = devicePixelRatioF();
-  const bool windowFace = WindowFaceIsSharpAt(laidOutAt_);
+  const bool windowFace = WindowFaceIsSharpAt(devicePixelRatioF());
   QFont face(windowFace ? QStringLiteral("MS Sans Serif") : QStringLiteral("Sans Serif"));
   face.setStyleHint(QFont::SansSerif);
   face.setPixelSize(windowFace ? 11 : 12);

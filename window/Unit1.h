@@ -31,18 +31,10 @@ class TForm1 : public QWidget {
   TSpinEdit* SpinEdit2;
   TButton* Button1;
 
- protected:
-  bool event(QEvent* event) override;
-
  private:
   void SetUpWindow();
   void CreateControls();
   void SetUpFont();
   void SetUpTabOrder();
   bool CaptionsFit(const QFont& face) const;
-  // Lays the window out again when it has moved to a screen of another
-  // scale, exactly as it would have started there.
-  void FollowScreen();
-
-  qreal laidOutAt_ = 1;  // the device pixel ratio the face was chosen for
 };

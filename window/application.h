@@ -22,9 +22,6 @@ class TApplication : public QApplication {
   // Where Debian's fonts-wine puts the window's face, outside fontconfig's path.
   static constexpr const char* kWindowFaceFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
 
-  // The failure box is at least this wide, frame excluded.
-  static constexpr int kFailureBoxMinimumWidth = 240;
-
   // Loads the font in `faceFile` for the application when that file is there;
   // an empty name loads nothing. Installs what assistive tools see of the
   // window layer's own controls (accessibility.h). On X, has the keys follow
@@ -54,16 +51,9 @@ class TApplication : public QApplication {
   // after ".", so a message ending in a letter or a digit gets a period.
   static QString MessageForDisplay(const QString& message);
 
-  // `message` with a zero-width space after each character of every word of
-  // more than 20 characters (a path), so that the box can wrap it anywhere
-  // and never grows past the screen.
-  static QString BreakableForDisplay(const QString& message);
-
-  // Shows a modal box with the stop icon, one OK button, the title above and
-  // the failure's message; returns when the user closes it. A key that was
-  // down when it opened does nothing to it (see TKeys). Its text is not
-  // selectable; Ctrl+C or Ctrl+Insert, or Copy in its menu, copies the
-  // message as it stands, and no clipboard is touched otherwise.
+  // Shows the failure's message in a modal TFailureBox over the active
+  // window, the title above; returns when the user closes it. A key that was
+  // down when it opened does nothing to it (see TKeys).
   void ShowException(const std::exception& failure);
 
   // The keys as this application knows them. Every key event is taken note

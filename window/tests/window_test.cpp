@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -425,6 +426,10 @@ class WindowTest : public QObject {
   void everyPressRunsWithTheSizesShown_data();
   void everyPressRunsWithTheSizesShown();
   void failureIsShownAndTheWindowCarriesOn();
+  void failureBoxFollowsTheScaleOfItsScreen();
+  void failureBoxKeepsItsLookThroughAThemeChange_data();
+  void failureBoxKeepsItsLookThroughAThemeChange();
+  void failureBoxShowsTheIconThemesStopSign();
   void pastedNameWithANulIsRefused();
   void messageNamingAFileInUse_data();
   void messageNamingAFileInUse();
@@ -614,15 +619,20 @@ void WindowTest::captionsAreDrawnWholeAtTheScreensScale() {
   QCOMPARE(form_->grab().size(), QSize(qRound(199 * scale), qRound(105 * scale)));
 }
 
+// A screen of device pixel ratio `ratio`, or null.
+QScreen* ScreenOfScale(qreal ratio) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  const auto found = std::find_if(screens.begin(), screens.end(),
+                                  [ratio](const QScreen* screen) { return screen->devicePixelRatio() == ratio; });
+  return found == screens.end() ? nullptr : *found;
+}
+
 // Moved to a screen of another scale, the window is laid out again as it
 // would have started there; moved back, it is pixel for pixel as it was.
 // Needs two screens of scale 1 and 2 (window_tests_two_screens).
 void WindowTest::followsTheScaleOfTheScreenItMovesTo() {
-  QScreen *single = nullptr, *twice = nullptr;
-  for (QScreen* screen : QGuiApplication::screens()) {
-    if (screen->devicePixelRatio() == 1) single = screen;
-    if (screen->devicePixelRatio() == 2) twice = screen;
-  }
+  QScreen* single = ScreenOfScale(1);
+  QScreen* twice = ScreenOfScale(2);
   if (!single || !twice) QSKIP("needs screens of scale 1 and 2; window_tests_two_screens runs this");
   const auto moveTo = [this](QScreen* screen) {
     form_->move(screen->geometry().topLeft() + QPoint(192, 107));
@@ -1566,6 +1576,106 @@ void WindowTest::failureIsShownAndTheWindowCarriesOn() {
   form_->Edit3->setText(QStringLiteral("1.wbmp"));
   QTest::keyClick(form_->Button1, Qt::Key_Return);
   QCOMPARE(ReadFile(QStringLiteral("1.wbmp")).size(), 1250);
+}
+
+// Runs `inBox` on the failure box that a run for a name in a missing folder
+// opens, then closes the box.
+void WithFailureBox(TForm1& form, const std::function<void(QMessageBox*)>& inBox) {
+  form.Edit3->setText(QStringLiteral("no such folder/1.wbmp"));
+  bool ran = false;
+  QTimer::singleShot(0, &form, [&] {
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr);
+    QTRY_VERIFY(box->isVisible());
+    inBox(box);
+    ran = true;
+    box->button(QMessageBox::Ok)->click();
+  });
+  QTest::keyClick(form.Button1, Qt::Key_Return);
+  QVERIFY(ran);
+}
+
+QLabel* SignOf(const QMessageBox* box) { return box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")); }
+
+// Moved to a screen of another scale, the box is laid out again there: its
+// sign drawn at the new scale and every text whole; moved back, it is pixel
+// for pixel as it opened.
+void WindowTest::failureBoxFollowsTheScaleOfItsScreen() {
+  QScreen* single = ScreenOfScale(1);
+  QScreen* twice = ScreenOfScale(2);
+  if (!single || !twice) QSKIP("needs screens of scale 1 and 2; window_tests_two_screens runs this");
+  form_->move(single->geometry().topLeft() + QPoint(192, 107));
+  QTRY_COMPARE(form_->screen(), single);
+  WithFailureBox(*form_, [&](QMessageBox* box) {
+    const auto moveTo = [box](QScreen* screen) {
+      box->move(screen->geometry().topLeft() + QPoint(100, 100));
+      QTRY_COMPARE(box->screen(), screen);
+    };
+    QCOMPARE(SignOf(box)->pixmap().size(), QSize(32, 32));
+    const QImage atStart = box->grab().toImage();
+    const QSize sizeAtStart = box->size();
+
+    moveTo(twice);
+    QTRY_COMPARE(SignOf(box)->pixmap().size(), QSize(64, 64));
+    QCOMPARE(SignOf(box)->pixmap().deviceIndependentSize(), QSizeF(32, 32));
+    QTRY_COMPARE(box->grab().size(), box->size() * 2);
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label->minimumSizeHint().width() <= label->width());
+    QVERIFY(box->width() >= 240);
+
+    moveTo(single);
+    QTRY_COMPARE(SignOf(box)->pixmap().size(), QSize(32, 32));
+    QTRY_COMPARE(box->size(), sizeAtStart);
+    QTRY_COMPARE(box->grab().toImage(), atStart);
+  });
+}
+
+void WindowTest::failureBoxKeepsItsLookThroughAThemeChange_data() {
+  QTest::addColumn<QEvent::Type>("change");
+  QTest::newRow("style") << QEvent::StyleChange;
+  QTest::newRow("palette") << QEvent::PaletteChange;
+}
+
+// The desktop's theme switched while the box is open: Qt's box would put the
+// style's bitmap sign and selectable text back.
+void WindowTest::failureBoxKeepsItsLookThroughAThemeChange() {
+  QFETCH(QEvent::Type, change);
+  WithFailureBox(*form_, [&](QMessageBox* box) {
+    const QImage sign = SignOf(box)->pixmap().toImage();
+    QEvent event(change);
+    QApplication::sendEvent(box, &event);
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+    QCOMPARE(SignOf(box)->pixmap().toImage(), sign);
+  });
+}
+
+// Where the desktop's icon theme has a dialog-error, the box shows it: here a
+// theme of the test's own, whose sign is plain green.
+void WindowTest::failureBoxShowsTheIconThemesStopSign() {
+  QTemporaryDir themes;
+  QVERIFY(themes.isValid());
+  QDir folder(themes.path());
+  QVERIFY(folder.mkpath(QStringLiteral("test-theme/32x32")));
+  QFile index(folder.filePath(QStringLiteral("test-theme/index.theme")));
+  QVERIFY(index.open(QIODevice::WriteOnly));
+  index.write("[Icon Theme]\nName=Test\nDirectories=32x32\n\n[32x32]\nSize=32\nType=Fixed\n");
+  index.close();
+  QImage green(32, 32, QImage::Format_ARGB32);
+  green.fill(Qt::green);
+  QVERIFY(green.save(folder.filePath(QStringLiteral("test-theme/32x32/dialog-error.png"))));
+  const QStringList paths = QIcon::themeSearchPaths();
+  const QString name = QIcon::themeName();
+  const auto restore = qScopeGuard([&] {
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(name);
+  });
+  QIcon::setThemeSearchPaths({themes.path()});
+  QIcon::setThemeName(QStringLiteral("test-theme"));
+  WithFailureBox(*form_, [](QMessageBox* box) {
+    const QImage sign = SignOf(box)->pixmap().toImage();
+    QCOMPARE(sign.pixelColor(sign.width() / 2, sign.height() / 2), QColor(Qt::green));
+  });
 }
 
 void WindowTest::pastedNameWithANulIsRefused() {

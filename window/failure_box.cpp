@@ -1,0 +1,137 @@
+#include "failure_box.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include "screen_scale.h"
+
+namespace {
+
+QLabel* TextLabel(const QMessageBox* box) { return box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); }
+QLabel* SignLabel(const QMessageBox* box) { return box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")); }
+
+}  // namespace
+
+TFailureBox::TFailureBox(const QString& title, const QString& message, QWidget* parent)
+    : QMessageBox(QMessageBox::Critical, title, Breakable(message), QMessageBox::Ok, parent) {
+  setObjectName(QStringLiteral("FailureBox"));
+  setTextFormat(Qt::PlainText);  // a file name is never markup
+  if (const QLabel* sign = SignLabel(this)) signSize_ = sign->pixmap().deviceIndependentSize().toSize();
+  SetUpText(message);
+  KeepOwnLook();
+  SetUpWidth();
+  FollowScreenScale(this, [this] { RelayOut(); });
+}
+
+void TFailureBox::SetUpText(const QString& message) {
+  // The label shows the break hints, so it cannot be selected: what would be
+  // copied from it would hold them. Ctrl+C and its menu copy the message as
+  // it stands, and a screen reader reads it so.
+  QLabel* label = TextLabel(this);
+  if (!label) return;
+  label->setAccessibleName(message);
+  auto* copy = new QAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this);
+  copy->setObjectName(QStringLiteral("CopyMessage"));
+  copy->setShortcuts(QKeySequence::Copy);  // Ctrl+C and Ctrl+Insert
+  connect(copy, &QAction::triggered, this, [message] { QGuiApplication::clipboard()->setText(message); });
+  addAction(copy);
+  label->addAction(copy);
+  label->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TFailureBox::KeepOwnLook() {
+  if (QLabel* label = TextLabel(this)) label->setTextInteractionFlags(Qt::NoTextInteraction);
+  SetUpSign();
+}
+
+void TFailureBox::SetUpSign() {
+  // The style's own stop sign is a small bitmap, blown up with stepped edges
+  // on a scaled screen. Drawn anew at the size the style's takes, and at the
+  // scale of the screen the box is on: of the parent it opens over until it
+  // is shown.
+  QLabel* sign = SignLabel(this);
+  if (!sign || signSize_.isEmpty()) return;
+  const QWidget* on = isVisible() || !parentWidget() ? this : parentWidget();
+  sign->setPixmap(StopSign(signSize_, on->devicePixelRatioF()));
+}
+
+void TFailureBox::SetUpWidth() {
+  // Wide enough that a window manager's title bar, its icon and buttons
+  // included, shows the title whole; Qt's own allowance for them is too small
+  // for openbox and for KDE's Breeze. The layout is Qt's own: should it ever
+  // not be a grid, the box is only narrower.
+  if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(
+        new QSpacerItem(kMinimumWidth - margins.left() - margins.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->rowCount(), 0, 1, grid->columnCount());
+  }
+}
+
+void TFailureBox::RelayOut() {
+  SetUpSign();
+  // Qt's box sizes itself anew on a change of font, as at the scale it would
+  // have opened at.
+  QEvent fontChange(QEvent::FontChange);
+  QMessageBox::changeEvent(&fontChange);
+}
+
+void TFailureBox::changeEvent(QEvent* event) {
+  QMessageBox::changeEvent(event);
+  // Qt's box puts the style's sign and text flags back when the desktop's
+  // style or palette changes; this one keeps its own.
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) KeepOwnLook();
+}
+
+QString TFailureBox::Breakable(const QString& message) {
+  // Qt's message box wraps only between words, and grows past the screen to
+  // show a long path whole; a zero-width space after each character of such a
+  // word lets it wrap where the line ends.
+  static const QRegularExpression kLongWord(QStringLiteral("\\S{21,}"));
+  QString shown;
+  qsizetype done = 0;
+  for (const QRegularExpressionMatch& match : kLongWord.globalMatch(message)) {
+    shown += message.mid(done, match.capturedStart() - done);
+    const QString word = match.captured();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+    qsizetype from = 0;
+    for (qsizetype to = characters.toNextBoundary(); to > 0; from = to, to = characters.toNextBoundary()) {
+      shown += word.mid(from, to - from) + QChar(0x200B);
+    }
+    done = match.capturedEnd();
+  }
+  return shown + message.mid(done);
+}
+
+QPixmap TFailureBox::StopSign(QSize size, qreal devicePixelRatio) {
+  const QIcon theme = QIcon::fromTheme(QStringLiteral("dialog-error"));
+  if (!theme.isNull()) return theme.pixmap(size, devicePixelRatio);
+  // Drawn straight at the device's pixels: every Qt 6 draws it sharp so.
+  QPixmap sign(size * devicePixelRatio);
+  sign.setDevicePixelRatio(devicePixelRatio);
+  sign.fill(Qt::transparent);
+  QPainter painter(&sign);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal side = qMin(size.width(), size.height());
+  const qreal unit = side / 32;  // one pixel of the sign at its usual size
+  QRectF disc(0, 0, side - 2 * unit, side - 2 * unit);
+  disc.moveCenter(QRectF(QPointF(0, 0), QSizeF(size)).center());
+  QRadialGradient fill(disc.center() - QPointF(side / 6, side / 6), side * 0.7);
+  fill.setColorAt(0, QColor(0xf2, 0x5c, 0x5c));
+  fill.setColorAt(1, QColor(0xb8, 0x0c, 0x0c));
+  painter.setPen(QPen(QColor(0x7a, 0x00, 0x00), unit));
+  painter.setBrush(fill);
+  painter.drawEllipse(disc);
+  painter.setPen(QPen(Qt::white, 4 * unit, Qt::SolidLine, Qt::RoundCap));
+  const qreal arm = 6 * unit;
+  const QPointF centre = disc.center();
+  painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
+  painter.drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
+  return sign;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Has `window`, a top-level widget, follow the scale of its screen: each time
+// it has moved to a screen of another device pixel ratio, once Qt has moved
+// it there, its size limits are cleared and `relayOut` is called to lay it
+// out again at the new scale and set its limits anew. Qt keeps the limits and
+// the native size from the old scale; limits set anew are sent at the new
+// one. The watch lives as long as `window`.
+void FollowScreenScale(QWidget* window, std::function<void()> relayOut);
