@@ -6,12 +6,14 @@
 
 #include <utility>
 
+#include "x_hints.h"
+
 namespace {
 
 class ScaleWatch : public QObject {
  public:
   ScaleWatch(QWidget* window, std::function<void()> relayOut)
-      : QObject(window), window_(window), relayOut_(std::move(relayOut)), ratio_(window->devicePixelRatioF()) {
+      : QObject(window), window_(window), relayOut_(std::move(relayOut)) {
     window->installEventFilter(this);
   }
 
@@ -29,22 +31,20 @@ class ScaleWatch : public QObject {
   }
 
  private:
+  // Laid out again on every change of screen, not only when the ratio seems
+  // to change: limits set while Qt still had the window on its first screen
+  // were sent at that screen's scale.
   void Follow() {
-    const qreal ratio = window_->devicePixelRatioF();
-    if (qFuzzyCompare(ratio, ratio_)) return;
-    ratio_ = ratio;
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     relayOut_();
-    // A resize has Qt place the window by its client area from then on, and
-    // tell the window manager so (static gravity); placed by its frame, as it
-    // started, it keeps its place and its hints.
-    if (QWindow* native = window_->windowHandle()) native->setFramePosition(native->framePosition());
+    // Qt's new size limits resize it, and from then on Qt has it placed by
+    // its client area; it keeps being placed by its frame, as it started.
+    if (QWindow* native = window_->windowHandle()) KeepPlacedByFrame(native);
   }
 
   QWidget* window_;
   std::function<void()> relayOut_;
-  qreal ratio_;  // the device pixel ratio it was laid out for
 };
 
 }  // namespace
