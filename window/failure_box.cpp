@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include "screen_scale.h"
 
@@ -19,7 +20,7 @@ QLabel* SignLabel(const QMessageBox* box) { return box->findChild<QLabel*>(QStri
 }  // namespace
 
 TFailureBox::TFailureBox(const QString& title, const QString& message, QWidget* parent)
-    : QMessageBox(QMessageBox::Critical, title, Breakable(message), QMessageBox::Ok, parent) {
+    : QMessageBox(QMessageBox::Critical, title, Breakable(message), QMessageBox::Ok, parent), message_(message) {
   setObjectName(QStringLiteral("FailureBox"));
   setTextFormat(Qt::PlainText);  // a file name is never markup
   if (const QLabel* sign = SignLabel(this)) signSize_ = sign->pixmap().deviceIndependentSize().toSize();
@@ -78,8 +79,23 @@ void TFailureBox::RelayOut() {
   SetUpSign();
   // Qt's box sizes itself anew on a change of font, as at the scale it would
   // have opened at.
+  setText(Breakable(message_));
   QEvent fontChange(QEvent::FontChange);
   QMessageBox::changeEvent(&fontChange);
+  BreakForWidth();
+}
+
+void TFailureBox::showEvent(QShowEvent* event) {
+  QMessageBox::showEvent(event);  // sizes the box
+  BreakForWidth();
+}
+
+void TFailureBox::BreakForWidth() {
+  // The box keeps its width: no line of the text broken so is wider than the
+  // label, and each is as long as before or shorter.
+  if (const QLabel* label = TextLabel(this)) {
+    setText(BrokenForWidth(message_, label->font(), label->contentsRect().width()));
+  }
 }
 
 void TFailureBox::changeEvent(QEvent* event) {
@@ -107,6 +123,33 @@ QString TFailureBox::Breakable(const QString& message) {
     done = match.capturedEnd();
   }
   return shown + message.mid(done);
+}
+
+QString TFailureBox::BrokenForWidth(const QString& message, const QFont& font, int width) {
+  constexpr QChar kBreak(0x200B);
+  const auto isSeparator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+  QString text;
+  for (const QChar c : message) {
+    text += c;
+    if (isSeparator(c)) text += kBreak;
+  }
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  QString broken;
+  qsizetype done = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    const qsizetype end = line.textStart() + line.textLength();
+    broken += text.mid(done, end - done);
+    done = end;
+    // A line that ends inside a name: no space or separator fitted.
+    if (end < text.size() && !broken.back().isSpace() && broken.back() != kBreak) broken += kBreak;
+  }
+  layout.endLayout();
+  return broken + text.mid(done);
 }
 
 QPixmap TFailureBox::StopSign(QSize size, qreal devicePixelRatio) {

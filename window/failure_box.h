@@ -19,8 +19,15 @@ class TFailureBox : public QMessageBox {
 
   // `message` with a zero-width space after each character of every word of
   // more than 20 characters (a path), so that the box can wrap it anywhere
-  // and never grows past the screen.
+  // and never grows past the screen. It lays the box out; once its width is
+  // known, the message is shown broken as BrokenForWidth() breaks it.
   static QString Breakable(const QString& message);
+
+  // `message` broken for lines `width` pixels wide in `font`, where a reader
+  // would: a line ends at a space, or after a / or \ of a path, wherever one
+  // fits; inside a name only where none does. The breaks are zero-width
+  // spaces: after each / and \, and at each line's end inside a name.
+  static QString BrokenForWidth(const QString& message, const QFont& font, int width);
 
   // The stop sign at `size` in the layout's pixels, drawn for a screen of
   // `devicePixelRatio`: the icon theme's dialog-error where there is one,
@@ -29,6 +36,7 @@ class TFailureBox : public QMessageBox {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void SetUpText(const QString& message);
@@ -36,6 +44,8 @@ class TFailureBox : public QMessageBox {
   void SetUpWidth();
   void KeepOwnLook();
   void RelayOut();
+  void BreakForWidth();
 
+  QString message_;
   QSize signSize_;  // the style's stop sign, in the layout's pixels
 };

@@ -31,6 +31,7 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtMath>
 
@@ -46,6 +47,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "failure_box.h"
 #include "push_button.h"
 #include "random_source.h"
 #include "spin_edit.h"
@@ -54,6 +56,34 @@ namespace {
 
 // Whether the application was given the window's own face (see main).
 bool withFace = true;
+
+// Whether `shown`, word-wrapped `width` pixels wide in `font` as the box's
+// label wraps it, breaks where a reader would: no line wider than the width,
+// and a line ending inside a name only where it holds no space or / to end
+// at instead. Says why not in `why`.
+bool BreaksWhereAReaderWould(const QString& shown, const QFont& font, int width, QString* why) {
+  QTextLayout layout(shown, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QStringList lines;
+  bool fits = true;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    lines << shown.mid(line.textStart(), line.textLength());
+    fits = fits && line.naturalTextWidth() <= width;
+  }
+  layout.endLayout();
+  *why = lines.join(QLatin1Char('|')).remove(QChar(0x200B));
+  if (!fits) return false;
+  static const QRegularExpression kEndsAtABreak(QStringLiteral("[\\s/]\u200b*$"));
+  static const QRegularExpression kBreakInside(QStringLiteral("[\\s/]"));
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+    if (!kEndsAtABreak.match(lines[i]).hasMatch() && kBreakInside.match(lines[i]).hasMatch()) return false;
+  }
+  return true;
+}
 
 // What a message box showed before the test closed it.
 struct ShownBox {
@@ -66,6 +96,7 @@ struct ShownBox {
   int availableWidth = 0;      // of the screen it is on
   bool wholeText = false;      // no part of the message cut off
   QString spoken;              // what a screen reader reads
+  QString lines;               // its lines, | between them, when they do not break where a reader would
   QString copied;              // what Ctrl+C in the box copies
   QString copiedByCtrlInsert;  // and Ctrl+Insert
   QString copiedFromMenu;      // and Copy in the context menu of its text
@@ -97,6 +128,10 @@ void CloseNextMessageBox(ShownBox* seen) {
       seen->wholeText = label->minimumSizeHint().width() <= label->width() &&
                         label->heightForWidth(label->width()) <= label->height();
       seen->spoken = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label))->text(QAccessible::Name);
+      QString lines;
+      if (!BreaksWhereAReaderWould(label->text(), label->font(), label->contentsRect().width(), &lines)) {
+        seen->lines = lines;
+      }
       seen->plainText = label->textFormat() == Qt::PlainText;
       seen->selectable = label->textInteractionFlags() & Qt::TextSelectableByMouse;
     }
@@ -433,6 +468,7 @@ class WindowTest : public QObject {
   void pastedNameWithANulIsRefused();
   void messageNamingAFileInUse_data();
   void messageNamingAFileInUse();
+  void longPathsBreakWhereAReaderWould();
   void closingTheWindowEndsTheLoopWithCodeZero();
 
  private:
@@ -1704,6 +1740,7 @@ void WindowTest::messageNamingAFileInUse_data() {
   QTest::newRow("205 characters") << QString(200, QLatin1Char('a')) + QStringLiteral(".wbmp");
   QTest::newRow("zero-width space of its own") << QStringLiteral("report\u200b_final_") + QString(30, QLatin1Char('x'));
   QTest::newRow("looks like markup") << QStringLiteral("<b>x<b>.wbmp");
+  QTest::newRow("in folders") << QStringLiteral("%1/sc_none_3/1.wbmp").arg(QString(12, QLatin1Char('d')), 8);
   // clang-format on
 }
 
@@ -1712,6 +1749,7 @@ void WindowTest::messageNamingAFileInUse_data() {
 // clipboard is touched but by Ctrl+C.
 void WindowTest::messageNamingAFileInUse() {
   QFETCH(QString, name);
+  QVERIFY(QDir().mkpath(QFileInfo(name).path()));
   QFile held(name);
   QVERIFY(held.open(QIODevice::WriteOnly));
   QCOMPARE(::flock(held.handle(), LOCK_EX), 0);
@@ -1724,6 +1762,7 @@ void WindowTest::messageNamingAFileInUse() {
   const QString message = QStringLiteral("Cannot open file \"%1/%2\". The file is in use by another program.")
                               .arg(QDir::current().canonicalPath(), name);
   QCOMPARE(seen.spoken, message);
+  if (!name.contains(QChar(0x200B))) QCOMPARE(seen.lines, QString());  // a name's own break hint is one more place
   QCOMPARE(QString(seen.text).remove(QChar(0x200B)), QString(message).remove(QChar(0x200B)));  // only break hints
   QVERIFY(seen.plainText);
   QVERIFY(!seen.selectable);
@@ -1735,6 +1774,25 @@ void WindowTest::messageNamingAFileInUse() {
   QVERIFY2(seen.frameWidth <= seen.availableWidth,
            qPrintable(QStringLiteral("%1 > %2").arg(seen.frameWidth).arg(seen.availableWidth)));
   QVERIFY(seen.width >= 240);
+}
+
+// At every width, a path breaks after a / that fits, inside a name only
+// where none does; a name no line can hold breaks where its lines end.
+void WindowTest::longPathsBreakWhereAReaderWould() {
+  const QString messages[] = {
+      QStringLiteral(
+          "Cannot open file \"/tmp/sc_x_fractional/sc_none_3/1.wbmp\". The file is in use by another program."),
+      QStringLiteral("Cannot open file \"/home/you/pictures/%1.wbmp\".").arg(QString(120, QLatin1Char('a'))),
+  };
+  for (const QString& message : messages) {
+    for (int width = 40; width <= 600; width += 3) {
+      const QString broken = TFailureBox::BrokenForWidth(message, form_->font(), width);
+      QCOMPARE(QString(broken).remove(QChar(0x200B)), message);
+      QString lines;
+      QVERIFY2(BreaksWhereAReaderWould(broken, form_->font(), width, &lines),
+               qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(lines)));
+    }
+  }
 }
 
 void WindowTest::closingTheWindowEndsTheLoopWithCodeZero() {
