@@ -2,9 +2,9 @@
 # Keys pressed quickly, held or batched while a run is going, keys held or let
 # go where the program could not see them, and the failure box with another
 # program's clipboard, under openbox on a private X server with real X events
-# from xdotool and xclip; with --no-wm, the cases where no window manager
-# matters. Each case starts the program afresh and counts its runs from the
-# picture (runs_in.py).
+# from xdotool and xclip; with --no-wm, the keys held or let go out of sight
+# and the failure box closed by Enter on the bare server. Each case starts the
+# program afresh and counts its runs from the picture (runs_in.py).
 #   keyboard_test.sh [--no-wm] PATH/TO/blotterwisp
 #
 # - Each real press of Space or Enter runs once: two Space presses 100 ms
@@ -118,6 +118,14 @@ held_at_start_up() {
 
 cd "$work"
 unset QT_QPA_PLATFORM
+if [ -n "$manager" ]; then
+  start_openbox || fail "openbox did not start"
+fi
+xmessage -name other other >/dev/null 2>&1 &
+other_pid=$!
+other=$(wait_for 10 windows_titled other) || fail "the other window did not appear"
+where=${manager:-the bare server}
+
 if [ -z "$manager" ]; then
   # The failure box's window goes with the focus and the release of the Enter
   # that closed it; the focus comes back to the window with the key up.
@@ -133,18 +141,9 @@ if [ -z "$manager" ]; then
   mkdir nodir
   xdotool key Return
   cd nodir
-  expect_runs 1 8 5 "bare server: the box closed with Enter, its cause removed, then one Enter"
+  expect_runs 1 8 5 "$where: the box closed with Enter, its cause removed, then one Enter"
   cd ..
-
-  held_at_start_up "bare server: "
-  echo "1 passed, 0 failed"
-  exit 0
 fi
-
-start_openbox || fail "openbox did not start"
-xmessage -name other other >/dev/null 2>&1 &
-other_pid=$!
-other=$(wait_for 10 windows_titled other) || fail "the other window did not appear"
 
 # A key held in another window, the program's window then brought forward.
 for key in Return space; do
@@ -157,10 +156,10 @@ for key in Return space; do
   sleep 0.5
   [ ! -e n.wbmp ] || fail "$key held in another window wrote a picture"
   xdotool key $key
-  expect_runs 1 8 5 "$key held in another window, then the window brought forward: nothing; a new press"
+  expect_runs 1 8 5 "$where: $key held in another window, then the window brought forward: nothing; a new press"
 done
 
-held_at_start_up
+held_at_start_up "$where: "
 
 start n.wbmp 8 5
 xdotool keydown Return sleep 0.8
@@ -169,7 +168,7 @@ sleep 0.5
 focus_on "$main" || fail "the window is not active"
 sleep 0.8
 xdotool keyup Return
-expect_runs 1 8 5 "Enter held while switching away and back"
+expect_runs 1 8 5 "$where: Enter held while switching away and back"
 
 start n.wbmp 8 5
 xdotool keydown Return sleep 0.8
@@ -178,7 +177,7 @@ xdotool keyup Return
 focus_on "$main" || fail "the window is not active"
 sleep 0.3
 xdotool key Return
-expect_runs 2 8 5 "Enter let go in another window, then pressed again"
+expect_runs 2 8 5 "$where: Enter let go in another window, then pressed again"
 
 start n.wbmp 8 5
 xdotool keydown Return sleep 0.8
@@ -189,11 +188,12 @@ xdotool keyup Return
 wait $grabber || fail "the keyboard could not be grabbed"
 sleep 0.3
 xdotool key Return
-expect_runs 2 8 5 "Enter let go into another client's grab, then pressed again"
+expect_runs 2 8 5 "$where: Enter let go into another client's grab, then pressed again"
 
 start n.wbmp 8 5
 xdotool key --delay 0 Return Return Return Return Return
-expect_runs 5 8 5 "five Enter presses in one millisecond"
+expect_runs 5 8 5 "$where: five Enter presses in one millisecond"
+[ -n "$manager" ] || { echo "1 passed, 0 failed"; exit 0; }
 
 # About a second a run; its file turns into a folder during it.
 start n.wbmp 999 999
