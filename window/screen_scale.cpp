@@ -1,6 +1,7 @@
 #include "screen_scale.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -10,10 +11,19 @@
 
 namespace {
 
+// How long the screen a window is on must stay the same before the window is
+// laid out for it. While the window manager moves or resizes a window, Qt may
+// take it for a moment to be on another screen; laid out for that one, it
+// would be resized, and be taken to move again.
+constexpr int kSettleMs = 100;
+
 class ScaleWatch : public QObject {
  public:
   ScaleWatch(QWidget* window, std::function<void()> relayOut)
-      : QObject(window), window_(window), relayOut_(std::move(relayOut)) {
+      : QObject(window), window_(window), relayOut_(std::move(relayOut)), settle_(new QTimer(this)) {
+    settle_->setSingleShot(true);
+    settle_->setInterval(kSettleMs);
+    connect(settle_, &QTimer::timeout, this, &ScaleWatch::Follow);
     window->installEventFilter(this);
   }
 
@@ -25,16 +35,19 @@ class ScaleWatch : public QObject {
                                || event->type() == QEvent::DevicePixelRatioChange
 #endif
                                )) {
-      QMetaObject::invokeMethod(this, &ScaleWatch::Follow, Qt::QueuedConnection);
+      settle_->start();
     }
     return false;
   }
 
  private:
-  // Laid out again on every change of screen, not only when the ratio seems
-  // to change: limits set while Qt still had the window on its first screen
-  // were sent at that screen's scale.
   void Follow() {
+    // Laid out once for the first screen it settles on: its native size may
+    // have been set while Qt still had it on another.
+    const qreal ratio = window_->devicePixelRatioF();
+    if (laidOut_ && qFuzzyCompare(ratio, ratio_)) return;
+    laidOut_ = true;
+    ratio_ = ratio;
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     relayOut_();
@@ -45,6 +58,9 @@ class ScaleWatch : public QObject {
 
   QWidget* window_;
   std::function<void()> relayOut_;
+  QTimer* settle_;
+  bool laidOut_ = false;
+  qreal ratio_ = 1;  // the device pixel ratio it was last laid out for
 };
 
 }  // namespace
