@@ -48,6 +48,12 @@ expect_runs() {
   [ "$counted" = "$1" ] || fail "$3: $counted runs, not $1"
   ok "$3: $1 runs"
 }
+blank() { [ -z "$(drawn)" ] && echo yes || true; }
+# Prints "yes" once the compositor's output shows more than its black
+# background: the program's window is up.
+drawn() {
+  [ "$(xwd -silent -id "$output" | xwdtopnm 2>/dev/null | ppmhist -noheader | wc -l)" -gt 1 ] && echo yes || true
+}
 # A click on an empty part of the window: the kiosk shell gives the focus back
 # to it so, not by itself when the box goes.
 click_window() { xdotool mousemove 400 240 click 1; }
@@ -55,10 +61,12 @@ click_window() { xdotool mousemove 400 240 click 1; }
 # start NAME: the program afresh with the name typed in and a picture of 8 x 5.
 start() {
   [ -z "$pid" ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; }
+  wait_for 10 blank >/dev/null || fail "the last window did not go"
   rm -rf ./*.wbmp nodir
   "$program" 2>"$work/program.log" &
   pid=$!
-  sleep 2  # nothing outside the compositor tells when its window is up
+  wait_for 20 drawn >/dev/null || fail "the window did not appear: $(cat "$work/program.log")"
+  sleep 0.5  # has the keyboard focus
   xdotool key Tab ctrl+a type --delay 20 "$1"
   xdotool key Tab ctrl+a type --delay 20 8
   xdotool key Tab ctrl+a type --delay 20 5
