@@ -35,7 +35,6 @@ TKeys::Verdict TKeys::Take(const QKeyEvent& event, const QWidget* window) {
   }
   // Qt's key names a shifted key otherwise as it goes down (Backtab) and up.
   Key& key = keys_[code != 0 ? qint64(code) : -qint64(event.key())];
-  if (!event.isAutoRepeat()) key.down = press;
   return Deliver(key, press, event.isAutoRepeat(), window);
 }
 

@@ -60,7 +60,7 @@ class TKeys {
  private:
   struct Key {
     QPointer<const QWidget> window;  // where its last real press went
-    bool down = false;
+    bool down = false;               // reported keys only: Qt's mark tells the others' repeats
   };
   struct Reported {
     bool press;
