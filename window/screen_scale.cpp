@@ -45,8 +45,7 @@ class ScaleWatch : public QObject {
     // Laid out once for the first screen it settles on: its native size may
     // have been set while Qt still had it on another.
     const qreal ratio = window_->devicePixelRatioF();
-    if (laidOut_ && qFuzzyCompare(ratio, ratio_)) return;
-    laidOut_ = true;
+    if (qFuzzyCompare(ratio, ratio_)) return;
     ratio_ = ratio;
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -59,8 +58,7 @@ class ScaleWatch : public QObject {
   QWidget* window_;
   std::function<void()> relayOut_;
   QTimer* settle_;
-  bool laidOut_ = false;
-  qreal ratio_ = 1;  // the device pixel ratio it was last laid out for
+  qreal ratio_ = 0;  // the device pixel ratio it was last laid out for; none yet
 };
 
 }  // namespace
