@@ -4,9 +4,9 @@
 //
 //   keys_benchmark [--benchmark_* flags]
 //
-// Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise
+// (qt_benchmark_main.cpp).
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -40,12 +40,3 @@ void BM_HeldThroughARun(benchmark::State& state) {
 BENCHMARK(BM_HeldThroughARun)->RangeMultiplier(10)->Range(10, 100'000);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -3,9 +3,9 @@
 //
 //   paste_benchmark [--benchmark_* flags]
 //
-// Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise
+// (qt_benchmark_main.cpp).
 
-#include <QApplication>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -35,12 +35,3 @@ BENCHMARK_CAPTURE(BM_PasteIntoSizeBox, digits, false)->RangeMultiplier(100)->Ran
 BENCHMARK_CAPTURE(BM_PasteIntoSizeBox, led_by_invisibles, true)->RangeMultiplier(100)->Range(100, 10'000'000);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
