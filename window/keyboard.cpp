@@ -1,3 +1,4 @@
+// Which keys are down and whose they are, from X's reports and Qt's events.
 #include "keyboard.h"
 
 #include <QKeyEvent>
@@ -5,52 +6,74 @@
 #include <algorithm>
 
 void TKeys::Report(bool press, quint32 code, quint64 time) {
-  Key& key = reportedKeys_[code];
-  const bool repeat = press && key.down;
-  key.down = press;
-  if (press && !repeat) key.window = nullptr;  // its window is the one Qt delivers it to, if any
-  reports_.push_back({press, code, time, repeat});
+  if (code >= reportedDown_.size()) return;
+  using Kind = Reported::Kind;
+  const Kind kind = !press ? Kind::kRelease : reportedDown_[code] ? Kind::kRepeat : Kind::kPress;
+  reportedDown_[code] = press;
+  reports_.push_back({kind, code, time});
 }
 
 void TKeys::Agree(const Keymap& down) {
-  for (quint32 code = 0; code < down.size(); ++code) {
-    if (!down[code] && !reportedKeys_.contains(code)) continue;
-    Key& key = reportedKeys_[code];
-    key.down = down[code];
-    key.window = nullptr;  // what happened to it was out of sight
+  const Keymap contradicted = down ^ reportedDown_;
+  if (contradicted.none()) return;
+  reportedDown_ = down;
+  for (quint32 code = 0; code < contradicted.size(); ++code) {
+    if (!contradicted[code]) continue;
+    // In turn with the reports before it: those events are still to come.
+    const Reported outOfSight{Reported::Kind::kOutOfSight, code, 0};
+    if (reports_.empty()) {
+      Pass(outOfSight);
+    } else {
+      reports_.push_back(outOfSight);
+    }
   }
 }
 
 TKeys::Verdict TKeys::Take(const QKeyEvent& event, const QWidget* window) {
   const bool press = event.type() == QEvent::KeyPress;
   const quint32 code = event.nativeScanCode();
-  // Reports before this event's own are of events Qt dropped or consumed.
+  using Kind = Reported::Kind;
   const auto report = std::find_if(reports_.begin(), reports_.end(), [&](const Reported& r) {
-    return r.press == press && r.code == code && r.time == event.timestamp();
+    return r.kind != Kind::kOutOfSight && (r.kind != Kind::kRelease) == press && r.code == code &&
+           r.time == event.timestamp();
   });
   if (code != 0 && report != reports_.end()) {
-    const bool repeat = report->repeat;
+    // Reports before this event's own are of events Qt dropped or consumed.
+    std::for_each(reports_.begin(), report, [this](const Reported& r) { Pass(r); });
+    const bool repeat = report->kind == Kind::kRepeat;
     reports_.erase(reports_.begin(), report + 1);
-    return Deliver(reportedKeys_[code], press, repeat, window);
+    const Verdict verdict = Judge(owners_[code], press, repeat, window);
+    // What the keymap said after this event now holds.
+    while (!reports_.empty() && reports_.front().kind == Kind::kOutOfSight) {
+      Pass(reports_.front());
+      reports_.pop_front();
+    }
+    return verdict;
   }
   // Qt's key names a shifted key otherwise as it goes down (Backtab) and up.
-  Key& key = keys_[code != 0 ? qint64(code) : -qint64(event.key())];
-  return Deliver(key, press, event.isAutoRepeat(), window);
+  Owner& owner = keys_[code != 0 ? qint64(code) : -qint64(event.key())];
+  return Judge(owner, press, event.isAutoRepeat(), window);
 }
 
-TKeys::Verdict TKeys::Deliver(Key& key, bool press, bool repeat, const QWidget* window) {
+void TKeys::Pass(const Reported& report) {
+  // A press or release no window of the program got: the key is no one's.
+  if (report.kind != Reported::Kind::kRepeat) owners_.remove(report.code);
+}
+
+TKeys::Verdict TKeys::Judge(Owner& owner, bool press, bool repeat, const QWidget* window) {
   if (press && !repeat) {
-    key.window = window;
-    return Verdict::kPress;
+    owner = window;
+    return Verdict::kReal;
   }
-  const bool ours = key.window == window;
-  if (!press && !repeat) key.window = nullptr;
+  const bool ours = owner == window;
+  if (!press && !repeat) owner = nullptr;
   if (!ours) return Verdict::kDrop;
-  return repeat ? Verdict::kRepeat : Verdict::kPress;
+  return repeat ? Verdict::kRepeat : Verdict::kReal;
 }
 
 void TKeys::Clear() {
-  reportedKeys_.clear();
+  reportedDown_.reset();
+  owners_.clear();
   keys_.clear();
   reports_.clear();
 }

@@ -8,8 +8,11 @@
 #   keyboard_test.sh [--no-wm] PATH/TO/blotterwisp
 #
 # - Each real press of Space or Enter runs once: two Space presses 100 ms
-#   apart; five Enter presses in one millisecond; two during a run; Space held
-#   while Enter is tapped, and the other way round.
+#   apart; five Enter presses in one millisecond, five Space presses twice;
+#   two during a run; Space held while Enter is tapped, and the other way
+#   round; Space let go and pressed again during the run Enter started; Space
+#   held while the pointer comes into the window.
+# - A Space press whose focus left (Tab, then Shift+Tab back) presses nothing.
 # - A key held down in another window, or as the program starts, presses
 #   nothing; one held on the button presses once, also when the user switches
 #   to another window and back while holding it.
@@ -193,6 +196,35 @@ expect_runs 2 8 5 "$where: Enter let go into another client's grab, then pressed
 start n.wbmp 8 5
 xdotool key --delay 0 Return Return Return Return Return
 expect_runs 5 8 5 "$where: five Enter presses in one millisecond"
+
+# Qt reads X's events ahead of delivering them; each Space press still runs.
+start n.wbmp 8 5
+xdotool key --delay 0 space space space space space
+sleep 0.3
+xdotool key --delay 0 space space space space space
+expect_runs 10 8 5 "$where: five Space presses in one millisecond, twice"
+
+# X sends the keymap as the pointer comes in; the key held on the button
+# stays the button's.
+start n.wbmp 8 5
+xdotool mousemove 1000 700 sleep 0.3 keydown space sleep 0.5
+read -r x y width height < <(client_geometry "$main")
+xdotool mousemove $((x + width / 2)) $((y + height / 2)) sleep 0.5 keyup space
+expect_runs 1 8 5 "$where: Space held while the pointer came in, then let go"
+xdotool mousemove 1000 700
+
+# About a second a run: Space let go and pressed again while the window is
+# busy with the run Enter started.
+start n.wbmp 999 999
+xdotool keydown space sleep 0.8 key Return sleep 0.2 keyup space key space
+expect_runs 3 999 999 "$where: Space held, Enter tapped, Space let go and tapped during the run"
+
+# A press whose focus left presses nothing, as on a stock push button.
+start n.wbmp 8 5
+xdotool keydown space sleep 0.3 key Tab sleep 0.2 key shift+Tab sleep 0.3 keyup space
+sleep 1
+[ ! -e n.wbmp ] || fail "Space held through Tab and Shift+Tab wrote a picture"
+ok "$where: Space held through Tab and Shift+Tab, then let go: nothing"
 [ -n "$manager" ] || { echo "1 passed, 0 failed"; exit 0; }
 
 # About a second a run; its file turns into a folder during it.

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Prints how many runs of the program, from start-up, wrote picture FILE of
 WIDTH x HEIGHT: each run continues the generator where the last one stopped,
-so the file holds the bytes of one run only. Prints 0 when no count up to 8
+so the file holds the bytes of one run only. Prints 0 when no count up to 16
 fits.
     runs_in.py FILE WIDTH HEIGHT"""
 import sys
 
 
-def runs_in(path, width, height, most=8):
+def runs_in(path, width, height, most=16):
     data = open(path, 'rb').read()
     seed = 0
     for runs in range(1, most + 1):

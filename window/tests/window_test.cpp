@@ -452,6 +452,7 @@ class WindowTest : public QObject {
   void keyStateFollowsTheKeyboard();
   void buttonKeys_data();
   void buttonKeys();
+  void spaceDownAsTheFocusLeaves_data();
   void spaceDownAsTheFocusLeaves();
   void keyDownAsTheBoxOpensLeavesItOpen_data();
   void keyDownAsTheBoxOpensLeavesItOpen();
@@ -1294,10 +1295,24 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
       << "k36 +36@1 A+36@1=D +36@40 A+36@40=D -36@80 A-36@80=D +36@200 A+36@200=P";
   QTest::newRow("release lost (a window closed under it, a grab): up at the next focus-in")
       << "+36@1 A+36@1=P k +36@300 A+36@300=P";
-  QTest::newRow("window switched while held: one press")
-      << "+36@1 A+36@1=P k36 +36@500 A+36@500=D -36@900 A-36@900=D";
-  QTest::newRow("let go elsewhere, pressed again elsewhere, still held at the focus-in")
-      << "+36@1 A+36@1=P k36 +36@600 A+36@600=D -36@700 A-36@700=D +36@800 A+36@800=P";
+  QTest::newRow("window switched while held: still its own")
+      << "+36@1 A+36@1=P k36 +36@500 A+36@500=R -36@900 A-36@900=P";
+  QTest::newRow("let go elsewhere, pressed again elsewhere, still held at the focus-in: still its own")
+      << "+36@1 A+36@1=P k36 +36@600 A+36@600=R -36@700 A-36@700=P +36@800 A+36@800=P";
+  QTest::newRow("pointer came in, key let go: its release is its own")
+      << "+65@1 A+65@1=P -65@50 k A-65@50=P";
+  QTest::newRow("pointer came in while held: its repeats and release are its own")
+      << "+65@1 A+65@1=P k65 +65@500 A+65@500=R -65@600 A-65@600=P";
+  QTest::newRow("let go, then down out of sight: the release read ahead is its own, then no one's")
+      << "+36@1 A+36@1=P -36@50 k36 A-36@50=P +36@300 A+36@300=D -36@400 A-36@400=D +36@500 A+36@500=P";
+  QTest::newRow("pressed again, then up out of sight: each event as it happened")
+      << "+36@1 A+36@1=P -36@50 +36@60 k A-36@50=P A+36@60=P +36@300 A+36@300=P";
+  QTest::newRow("busy window: Space held, Enter tapped, Space let go and tapped during the run")
+      << "+65@1 A+65@1=P +65@500 A+65@500=R +36@510 A+36@510=P "
+         "-36@520 +65@533 -65@600 +65@700 -65@750 A-36@520=P A+65@533=R A-65@600=P A+65@700=P A-65@750=P";
+  QTest::newRow("five Space presses in one millisecond, read a few at a time")
+      << "+65@5 A+65@5=P -65@5 +65@5 A-65@5'=P A+65@5'=P -65@5 +65@5 A-65@5'=P A+65@5'=P "
+         "-65@5 +65@5 -65@5 A-65@5'=P A+65@5'=P +65@5 -65@5 A-65@5'=P A+65@5'=P A-65@5=P";
   QTest::newRow("five presses in one millisecond, read ahead, Qt marking the pairs")
       << "+36@5 -36@5 +36@5 -36@5 +36@5 -36@5 +36@5 -36@5 +36@5 -36@5 "
          "A+36@5=P A-36@5'=P A+36@5'=P A-36@5'=P A+36@5'=P A-36@5'=P A+36@5'=P A-36@5'=P A+36@5'=P A-36@5=P";
@@ -1356,7 +1371,7 @@ void WindowTest::keyStateFollowsTheKeyboard() {
     delivered.setTimestamp(time);
     const TKeys::Verdict verdict = keys.Take(delivered, event.captured(1) == QLatin1String("A") ? &windowA : &windowB);
     const QString expected = event.captured(6);
-    const QString got = verdict == TKeys::Verdict::kPress    ? QStringLiteral("P")
+    const QString got = verdict == TKeys::Verdict::kReal     ? QStringLiteral("P")
                         : verdict == TKeys::Verdict::kRepeat ? QStringLiteral("R")
                                                              : QStringLiteral("D");
     QVERIFY2(got == expected, qPrintable(step + QStringLiteral(" gave ") + got));
@@ -1445,18 +1460,31 @@ void WindowTest::buttonKeys() {
   if (beforeRelease >= 0) QCOMPARE(beforeRelease, key == Qt::Key_Space ? presses - 1 : presses);
 }
 
-// A Space press still down as the focus leaves presses nothing; its release
-// goes elsewhere.
+void WindowTest::spaceDownAsTheFocusLeaves_data() {
+  QTest::addColumn<bool>("back");
+  QTest::newRow("let go in the field") << false;
+  QTest::newRow("Shift+Tab back to the button, then let go") << true;
+}
+
+// A Space press still down as the focus leaves presses nothing, as on a stock
+// push button: neither its release elsewhere nor one on the button after
+// the focus came back.
 void WindowTest::spaceDownAsTheFocusLeaves() {
+  QFETCH(bool, back);
   form_->SpinEdit1->setValue(1);
   form_->SpinEdit2->setValue(1);
-  QSignalSpy clicks(form_->Button1, &QPushButton::clicked);
-  SendKey(Platform::kX, form_->Button1, QEvent::KeyPress, Qt::Key_Space, 1000);
-  form_->Edit3->setFocus(Qt::TabFocusReason);
-  SendKey(Platform::kX, form_->Edit3, QEvent::KeyRelease, Qt::Key_Space, 1100);
-  QCOMPARE(clicks.size(), 0);
-  QVERIFY(!form_->Button1->isDown());
+  TButton* button = form_->Button1;
+  QSignalSpy clicks(button, &QPushButton::clicked);
+  SendKey(Platform::kX, button, QEvent::KeyPress, Qt::Key_Space, 1000);
+  QTest::keyClick(button, Qt::Key_Tab);
   QVERIFY(form_->Edit3->hasFocus());
+  if (back) QTest::keyClick(form_->Edit3, Qt::Key_Backtab, Qt::ShiftModifier);
+  QWidget* focus = back ? static_cast<QWidget*>(button) : form_->Edit3;
+  QVERIFY(focus->hasFocus());
+  SendKey(Platform::kX, focus, QEvent::KeyRelease, Qt::Key_Space, 1100);
+  QCOMPARE(clicks.size(), 0);
+  QVERIFY(!button->isDown());
+  QVERIFY(!QFile::exists(QStringLiteral("1.wbmp")));
 }
 
 void WindowTest::keyDownAsTheBoxOpensLeavesItOpen_data() {
