@@ -1,5 +1,6 @@
-// Kept apart from the rest: Xlib's headers define macros (KeyPress, None,
-// Bool...) that clash with Qt's names.
+// The keyboard as the X server tells it, reported to TKeys. Kept apart from
+// the rest: Xlib's headers define macros (KeyPress, None, Bool...) that clash
+// with Qt's names.
 #include "x_keyboard.h"
 
 #include <QGuiApplication>
@@ -34,20 +35,20 @@ std::unique_ptr<TXKeyboard> TXKeyboard::Start(TKeys* keys) {
   if (!x11 || !x11->display() || !x11->connection()) return nullptr;
   Bool supported = False;
   if (!XkbSetDetectableAutoRepeat(x11->display(), True, &supported) || !supported) return nullptr;
-  // Keys held as the program starts: nothing else will tell of them.
-  xcb_connection_t* connection = x11->connection();
-  if (auto* keymap = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr)) {
-    keys->Agree(KeymapFrom(keymap->keys, sizeof keymap->keys, 0));
-    std::free(keymap);
-  }
-  std::unique_ptr<TXKeyboard> watch(new TXKeyboard(keys, connection));
+  // Keys held as the program starts: the keymap of the first focus-in or
+  // pointer entry tells of them, before any of their events reaches a window.
+  std::unique_ptr<TXKeyboard> watch(new TXKeyboard(keys, x11->connection()));
   qGuiApp->installNativeEventFilter(watch.get());
   return watch;
 }
 
 void TXKeyboard::Watch(QWindow* window) {
-  // The keymap follows every focus-in of a window that asks for it, in order
-  // with the key events. Qt's own choice of events stays as it is.
+  if (window->type() == Qt::ToolTip || window->flags().testFlag(Qt::WindowTransparentForInput)) return;
+  // The keymap follows every focus-in and pointer entry of a window that asks
+  // for it, in order with the key events. Qt's own choice of events stays as
+  // it is. Should Qt later set the window's events anew, this one is lost
+  // without a word, and a key that went down out of sight would then count as
+  // pressed when it comes in.
   const auto id = static_cast<xcb_window_t>(window->winId());
   auto* attributes = xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, id), nullptr);
   if (!attributes) return;

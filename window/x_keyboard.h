@@ -12,8 +12,9 @@ struct xcb_connection_t;
 // own connection, to report a held key as presses alone and one real release
 // (XKB's detectable auto-repeat); then reports every key event to the keys,
 // in the order X sends them and before Qt delivers them, and makes the keys
-// agree with the server's keymap at start-up and each time a window of the
-// program gets the keyboard focus (after a grab too).
+// agree with the server's keymap, which X sends after each focus-in of a
+// window of the program (after a grab too) and each time the pointer enters
+// one.
 class TXKeyboard : public QAbstractNativeEventFilter {
  public:
   // Starts watching for `keys`, which must outlive the result, and installs
@@ -24,7 +25,8 @@ class TXKeyboard : public QAbstractNativeEventFilter {
   ~TXKeyboard() override;  // uninstalls it
 
   // Has the server send its keymap when `window`, a window of Qt's with its
-  // native window created, gets the keyboard focus.
+  // native window created, gets the keyboard focus or the pointer; a window
+  // that takes no keys (a tooltip, one transparent for input) is left alone.
   void Watch(QWindow* window);
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
