@@ -57,7 +57,10 @@ bool TApplication::DeliverKey(QWidget* receiver, QKeyEvent* event) {
   const bool repeat = verdict == TKeys::Verdict::kRepeat;
   if (event->isAutoRepeat() == repeat) return QApplication::notify(receiver, event);
   // Qt's mark is wrong: X with detectable auto-repeat marks no repeat, and Qt
-  // takes presses that share a time stamp with a release for one.
+  // takes presses that share a time stamp with a release for one. Qt has
+  // matched shortcuts on its own mark before this, so a shortcut that should
+  // not repeat fires on each of X's repeats; the failure box's Copy is the
+  // only one, and copying the same message again is harmless.
   QKeyEvent marked(event->type(), event->key(), event->modifiers(), event->nativeScanCode(), event->nativeVirtualKey(),
                    event->nativeModifiers(), event->text(), repeat, event->count(), event->device());
   marked.setTimestamp(event->timestamp());

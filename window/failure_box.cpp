@@ -39,7 +39,9 @@ void TFailureBox::SetUpText(const QString& message) {
   label->setAccessibleName(message);
   auto* copy = new QAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this);
   copy->setObjectName(QStringLiteral("CopyMessage"));
-  copy->setShortcuts(QKeySequence::Copy);  // Ctrl+C and Ctrl+Insert
+  // Ctrl+C and Ctrl+Insert. Held on X, it copies again on each repeat, as Qt
+  // matches shortcuts before the repeats are marked (TApplication::notify()).
+  copy->setShortcuts(QKeySequence::Copy);
   connect(copy, &QAction::triggered, this, [message] { QGuiApplication::clipboard()->setText(message); });
   addAction(copy);
   label->addAction(copy);
