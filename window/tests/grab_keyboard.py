@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Holds the keyboard grabbed, as another client would, for SECONDS.
-    grab.py SECONDS"""
+    grab_keyboard.py SECONDS"""
 import ctypes
 import sys
 import time

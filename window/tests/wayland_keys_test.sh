@@ -5,11 +5,11 @@
 # (runs_in.py).
 #   wayland_keys_test.sh PATH/TO/blotterwisp
 #
-# - A run fails; Enter closes the box (Qt drops the release of the Enter that
-#   opened it, as the window is blocked); the cause removed, one more Enter
-#   runs once.
+# - A run fails and its box stays open through the release of the Enter that
+#   opened it (Qt drops that release, as the window is blocked); the next
+#   Enter closes it; the cause removed, one more Enter runs once.
 # - Enter held for a second runs once; five presses in one millisecond run
-#   five times.
+#   five times, and five Space presses twice run ten times.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -54,6 +54,13 @@ blank() { [ -z "$(drawn)" ] && echo yes || true; }
 drawn() {
   [ "$(xwd -silent -id "$output" | xwdtopnm 2>/dev/null | ppmhist -noheader | wc -l)" -gt 1 ] && echo yes || true
 }
+# Prints "yes" while the compositor's output shows the failure box's red stop
+# sign.
+box_up() {
+  xwd -silent -id "$output" | xwdtopnm 2>/dev/null | ppmhist -noheader \
+    | awk '$1 > 150 && $2 < 100 && $3 < 100 {found = 1} END {if (found) print "yes"}'
+}
+box_gone() { [ -z "$(box_up)" ] && echo yes || true; }
 # A click on an empty part of the window: the kiosk shell gives the focus back
 # to it so, not by itself when the box goes.
 click_window() { xdotool mousemove 400 240 click 1; }
@@ -77,10 +84,11 @@ start() {
 cd "$work"
 start nodir/n.wbmp
 xdotool key Return
-sleep 1
-[ ! -e nodir ] || fail "a picture was written into a folder that did not exist"
-xdotool key Return
+wait_for 10 box_up >/dev/null || fail "the first Enter opened no failure box"
 sleep 0.5
+[ -n "$(box_up)" ] || fail "the release of the Enter that opened the box closed it"
+xdotool key Return
+wait_for 10 box_gone >/dev/null || fail "the second Enter did not close the box"
 mkdir nodir
 click_window
 sleep 0.3
@@ -94,4 +102,10 @@ expect_runs 1 n.wbmp "Enter held for a second"
 start n.wbmp
 xdotool key --delay 0 Return Return Return Return Return
 expect_runs 5 n.wbmp "five Enter presses in one millisecond"
+
+start n.wbmp
+xdotool key --delay 0 space space space space space
+sleep 0.3
+xdotool key --delay 0 space space space space space
+expect_runs 10 n.wbmp "five Space presses in one millisecond, twice"
 echo "1 passed, 0 failed"
