@@ -1,10 +1,15 @@
+// A window laid out again for the scale of the screen it has settled on.
 #include "screen_scale.h"
 
 #include <QEvent>
+#include <QPoint>
+#include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <optional>
 #include <utility>
 
 #include "x_hints.h"
@@ -28,15 +33,15 @@ class ScaleWatch : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // After Qt has moved the window to its new screen; Qt 6.6 and later also
-    // say when the ratio of the screen it is on changes.
-    if (watched == window_ && (event->type() == QEvent::ScreenChangeInternal
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-                               || event->type() == QEvent::DevicePixelRatioChange
-#endif
-                               )) {
-      settle_->start();
+    // Its native window exists from its first show on.
+    if (watched == window_ && event->type() == QEvent::Show && !native_ && window_->windowHandle()) {
+      native_ = window_->windowHandle();
+      connect(native_, &QWindow::screenChanged, settle_, qOverload<>(&QTimer::start));
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Qt 6.6 and later also say when the ratio of the screen it is on changes.
+    if (watched == window_ && event->type() == QEvent::DevicePixelRatioChange) settle_->start();
+#endif
     return false;
   }
 
@@ -47,18 +52,24 @@ class ScaleWatch : public QObject {
     const qreal ratio = window_->devicePixelRatioF();
     if (qFuzzyCompare(ratio, ratio_)) return;
     ratio_ = ratio;
+    std::optional<TXPlace> place = native_ ? PlaceOf(native_) : std::nullopt;
+    // Placed by the corner Qt placed it by until the first layout: from then
+    // on, Qt switches the hints as the screen changes.
+    if (place && !byFrame_) byFrame_ = place->byFrame;
+    if (place) place->byFrame = *byFrame_;
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     relayOut_();
-    // Qt's new size limits resize it, and from then on Qt has it placed by
-    // its client area; it keeps being placed by its frame, as it started.
-    if (QWindow* native = window_->windowHandle()) KeepPlacedByFrame(native);
+    // Resized, it stays where the window manager put it, to the device pixel.
+    if (place) KeepPlace(native_, *place);
   }
 
   QWidget* window_;
   std::function<void()> relayOut_;
   QTimer* settle_;
-  qreal ratio_ = 0;  // the device pixel ratio it was last laid out for; none yet
+  QPointer<QWindow> native_;     // once shown
+  qreal ratio_ = 0;              // the device pixel ratio it was last laid out for; none yet
+  std::optional<bool> byFrame_;  // placed by its frame's corner, as Qt had it before the first layout
 };
 
 }  // namespace

@@ -6,9 +6,10 @@ class QWidget;
 
 // Has `window`, a top-level widget, follow the scale of its screen: once it
 // has settled on a screen of another device pixel ratio (100 ms after Qt last
-// moved it to another screen), its size limits are cleared and `relayOut` is
-// called to lay it out again at the new scale and set its limits anew. Qt
-// keeps the limits and the native size from the old scale; limits set anew
-// are sent at the new one. On X it stays placed by its frame's corner
-// (KeepPlacedByFrame()). The watch lives as long as `window`.
+// said it moved to another screen), its size limits are cleared and
+// `relayOut` is called to lay it out again at the new scale and set its
+// limits anew. Qt keeps the limits and the native size from the old scale;
+// limits set anew are sent at the new one. On X it stays where it was, to the
+// device pixel, and placed by its frame's corner (KeepPlace()). The watch
+// lives as long as `window`.
 void FollowScreenScale(QWidget* window, std::function<void()> relayOut);

@@ -10,7 +10,11 @@
 # opened with the size hints it started with, and on RIGHT again its failure
 # box is at least 480 wide; a failure box opened on LEFT doubles as it is
 # dragged onto RIGHT and halves as it comes back, and one opened on RIGHT
-# halves on LEFT. Leaves screenshots of the window and of the box for a person
+# halves on LEFT. The window and the box stay where they are put, to the
+# pixel, dragged by the title bar to the other monitor and back three times,
+# and moved to a spot on either monitor (their frame lands on it, as for a
+# window Qt placed before showing it). Leaves screenshots of the window and
+# of the box for a person
 # to look at.
 #   scaled_window_test.sh xft-dpi|screen-scale-factors|two-monitors PATH/TO/blotterwisp SHOT.png
 set -euo pipefail
@@ -74,21 +78,79 @@ check_failure_box() {
 # (2, or 1/2 as "/2"), then back.
 box_follows() {
   local width height
+  local corner
   open_failure_box
   xdotool windowmove "$box" "$1" 300
-  sleep 0.5
+  corner=$(wait_for 10 corner_at "$box" "$1,300") || fail "moved to $1,300, the box is at $(frame_origin "$box")"
   read -r _ _ width height < <(client_geometry "$box")
-  xdotool windowmove "$box" "$2" 300
+  move_to "$box" "$corner" "$2" 300
   wait_for 10 client_size_about "$box" $((width $3)) $((height $3)) >/dev/null \
     || fail "the box of ${width}x$height moved to the other monitor is $(client_geometry "$box" | cut -d' ' -f3-4)"
+  lands_at "$box" "$corner" "$2,300" "the box laid out on the other monitor"
   shot "${shot_file%.png}-box-moved-$1.png" "$(frame_of "$box")"
-  xdotool windowmove "$box" "$1" 300
+  move_to "$box" "$corner" "$1" 300
   wait_for 10 client_size_about "$box" "$width" "$height" >/dev/null \
     || fail "the box of ${width}x$height moved back is $(client_geometry "$box" | cut -d' ' -f3-4)"
-  ok "the failure box of ${width}x$height follows the monitor it is dragged to, and back"
+  lands_at "$box" "$corner" "$1,300" "the box laid out back"
+  round_trips "$box" $(($2 - $1))
+  ok "the failure box of ${width}x$height follows the monitor it is dragged to, and back, and stays where it is put"
   close_failure_box
 }
 gravity() { xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*window gravity: //p'; }
+# origin WINDOW frame|client: "X,Y" of the window manager's frame, or of the
+# client area.
+origin() {
+  if [ "$2" = frame ]; then frame_origin "$1"; else client_geometry "$1" | awk '{print $1 "," $2}'; fi
+}
+origin_is() { [ "$(origin "$1" "$2")" = "$3" ] && echo yes || true; }
+# Prints which corner of window $1, frame or client, is at $2 (X,Y).
+corner_at() {
+  local corner
+  for corner in frame client; do [ "$(origin "$1" $corner)" = "$2" ] && echo $corner && break; done
+  return 0
+}
+# drag WINDOW DX: dragged by its title bar DX pixels to the side, as a user
+# does, and let go.
+drag() {
+  local x y
+  read -r x y _ _ < <(client_geometry "$1")
+  xdotool mousemove $((x + 40)) $((y - 6)) mousedown 1 sleep 0.2
+  xdotool mousemove_relative -- $(($2 / 2)) 0 sleep 0.1 mousemove_relative -- $(($2 - $2 / 2)) 0 sleep 0.2 mouseup 1
+}
+client_size() { client_geometry "$1" | awk '{print $3 "x" $4}'; }
+size_is_not() { [ "$(client_size "$1")" != "$2" ] && echo yes || true; }
+# lands_at WINDOW CORNER X,Y WHAT: its CORNER (frame or client) comes to X,Y
+# and stays there.
+lands_at() {
+  wait_for 10 origin_is "$1" "$2" "$3" >/dev/null || fail "$4, the $2 is at $(origin "$1" "$2"), not $3"
+  sleep 0.5
+  [ "$(origin_is "$1" "$2" "$3")" = yes ] || fail "$4, the $2 moved on to $(origin "$1" "$2")"
+}
+# round_trips WINDOW DX: dragged DX to the other monitor and back three
+# times, it is each time where the window manager put it, to the pixel: laid
+# out again for the other scale, it does not move.
+round_trips() {
+  local start there size
+  start=$(frame_origin "$1")
+  there="$((${start%,*} + $2)),${start#*,}"
+  size=$(client_size "$1")
+  for trip in 1 2 3; do
+    drag "$1" "$2"
+    wait_for 10 size_is_not "$1" "$size" >/dev/null || fail "dragged $2 (trip $trip), it was not laid out again"
+    lands_at "$1" frame "$there" "dragged $2 (trip $trip)"
+    drag "$1" $((-$2))
+    wait_for 10 client_size_is "$1" "$size" >/dev/null || fail "dragged back (trip $trip), the client area is not $size"
+    lands_at "$1" frame "$start" "dragged back (trip $trip)"
+  done
+}
+# move_to WINDOW CORNER X Y: moved by a program (xdotool), its CORNER lands on
+# X,Y: the frame's for a window Qt placed before showing it, the client
+# area's for one it placed later (the failure box), as before any change of
+# scale.
+move_to() {
+  xdotool windowmove "$1" "$3" "$4"
+  lands_at "$1" "$2" "$3,$4" "moved to $3,$4"
+}
 
 cd "$work"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
@@ -125,6 +187,16 @@ if [ "$how" = two-monitors ]; then
   cmp -s "$work/at-start.png" "$work/moved-back.png" || fail "moved back to LEFT, the window is not as it opened"
   [ "$(gravity "$main")" = "$hints_at_start" ] || fail "moved back, the gravity is $(gravity "$main"), not $hints_at_start"
   ok "moved back to LEFT, the window is 199 x 105, pixel for pixel as it opened, gravity $hints_at_start"
+  round_trips "$main" 1300
+  ok "dragged to RIGHT and back three times, the window is each time where openbox put it"
+  for spot in "1500 300" "300 300" "1500 340" "300 340"; do
+    # shellcheck disable=SC2086
+    move_to "$main" frame $spot
+  done
+  ok "moved to spots on both monitors, the frame lands on each"
+  move_to "$main" frame 192 107
+  wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved back to 192,107, the client area is not 199x105"
+  sleep 0.5
   box_follows 100 1500 "*2"
   xdotool windowmove "$main" 1500 300
   wait_for 10 client_size_is "$main" 398x210 >/dev/null || fail "moved to RIGHT again, the client area is not 398x210"
