@@ -26,7 +26,6 @@ TFailureBox::TFailureBox(const QString& title, const QString& message, QWidget* 
   if (const QLabel* sign = SignLabel(this)) signSize_ = sign->pixmap().deviceIndependentSize().toSize();
   SetUpText(message);
   KeepOwnLook();
-  SetUpWidth();
   FollowScreenScale(this, [this] { RelayOut(); });
 }
 
@@ -51,6 +50,7 @@ void TFailureBox::SetUpText(const QString& message) {
 void TFailureBox::KeepOwnLook() {
   if (QLabel* label = TextLabel(this)) label->setTextInteractionFlags(Qt::NoTextInteraction);
   SetUpSign();
+  SetUpWidth();
 }
 
 void TFailureBox::SetUpSign() {
@@ -67,23 +67,23 @@ void TFailureBox::SetUpSign() {
 void TFailureBox::SetUpWidth() {
   // Wide enough that a window manager's title bar, its icon and buttons
   // included, shows the title whole; Qt's own allowance for them is too small
-  // for openbox and for KDE's Breeze. The layout is Qt's own: should it ever
-  // not be a grid, the box is only narrower.
-  if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
-    const QMargins margins = grid->contentsMargins();
-    grid->addItem(
-        new QSpacerItem(kMinimumWidth - margins.left() - margins.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-        grid->rowCount(), 0, 1, grid->columnCount());
-  }
+  // for openbox and for KDE's Breeze. The layout is Qt's own, built anew when
+  // the style changes: should it ever not be a grid, the box is only
+  // narrower.
+  auto* grid = qobject_cast<QGridLayout*>(layout());
+  if (!grid || grid == widened_) return;
+  const QMargins margins = grid->contentsMargins();
+  grid->addItem(
+      new QSpacerItem(kMinimumWidth - margins.left() - margins.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+      grid->rowCount(), 0, 1, grid->columnCount());
+  widened_ = grid;
 }
 
 void TFailureBox::RelayOut() {
-  SetUpSign();
-  // Qt's box sizes itself anew on a change of font, as at the scale it would
-  // have opened at.
+  KeepOwnLook();
+  // Qt's box sizes itself anew as it takes a text, in its font and style and
+  // at the scale it is on.
   setText(Breakable(message_));
-  QEvent fontChange(QEvent::FontChange);
-  QMessageBox::changeEvent(&fontChange);
   BreakForWidth();
 }
 
@@ -103,8 +103,15 @@ void TFailureBox::BreakForWidth() {
 void TFailureBox::changeEvent(QEvent* event) {
   QMessageBox::changeEvent(event);
   // Qt's box puts the style's sign and text flags back when the desktop's
-  // style or palette changes; this one keeps its own.
-  if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) KeepOwnLook();
+  // style or palette changes, and builds its grid anew; this one keeps its
+  // own, and its width.
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
+    if (isVisible()) {
+      RelayOut();
+    } else {
+      KeepOwnLook();
+    }
+  }
 }
 
 QString TFailureBox::Breakable(const QString& message) {

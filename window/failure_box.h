@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLayout>
 #include <QMessageBox>
+#include <QPointer>
 
 // The box that shows a failure: the stop sign, one OK button, the title and
 // the message, as plain text that is not selectable. Ctrl+C or Ctrl+Insert,
@@ -47,5 +49,6 @@ class TFailureBox : public QMessageBox {
   void BreakForWidth();
 
   QString message_;
-  QSize signSize_;  // the style's stop sign, in the layout's pixels
+  QSize signSize_;             // the style's stop sign, in the layout's pixels
+  QPointer<QLayout> widened_;  // Qt's grid, once the width is set up in it
 };

@@ -1695,22 +1695,39 @@ void WindowTest::failureBoxFollowsTheScaleOfItsScreen() {
 }
 
 void WindowTest::failureBoxKeepsItsLookThroughAThemeChange_data() {
-  QTest::addColumn<QEvent::Type>("change");
-  QTest::newRow("style") << QEvent::StyleChange;
-  QTest::newRow("palette") << QEvent::PaletteChange;
+  QTest::addColumn<bool>("style");  // else the palette
+  QTest::newRow("style: Fusion, then Windows") << true;
+  QTest::newRow("palette, twice") << false;
 }
 
-// The desktop's theme switched while the box is open: Qt's box would put the
-// style's bitmap sign and selectable text back.
+// The desktop's theme switched twice while the box is open, as a theme switch
+// does: Qt's box would put the style's bitmap sign and selectable text back,
+// and rebuild its grid without what keeps it 240 pixels wide.
 void WindowTest::failureBoxKeepsItsLookThroughAThemeChange() {
-  QFETCH(QEvent::Type, change);
+  QFETCH(bool, style);
+  const QString styleAtStart = QApplication::style()->name();
+  const QPalette paletteAtStart = QApplication::palette();
+  const auto restore = qScopeGuard([&] {
+    QApplication::setStyle(styleAtStart);
+    QApplication::setPalette(paletteAtStart);
+  });
   WithFailureBox(*form_, [&](QMessageBox* box) {
     const QImage sign = SignOf(box)->pixmap().toImage();
-    QEvent event(change);
-    QApplication::sendEvent(box, &event);
-    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
-    QCOMPARE(SignOf(box)->pixmap().toImage(), sign);
+    QCOMPARE_GE(box->width(), 240);
+    for (const QString& name : {QStringLiteral("Fusion"), QStringLiteral("Windows")}) {
+      if (style) {
+        QVERIFY(QApplication::setStyle(name));
+      } else {
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Window, name == QLatin1String("Fusion") ? Qt::darkGray : Qt::lightGray);
+        QApplication::setPalette(palette);
+      }
+      QApplication::processEvents();
+      const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+      QCOMPARE(SignOf(box)->pixmap().toImage(), sign);
+      QVERIFY2(box->width() >= 240, qPrintable(QStringLiteral("%1 wide after %2").arg(box->width()).arg(name)));
+    }
   });
 }
 
