@@ -1818,7 +1818,10 @@ void WindowTest::messageNamingAFileInUse() {
   QVERIFY(seen.wholeText);
   QVERIFY2(seen.frameWidth <= seen.availableWidth,
            qPrintable(QStringLiteral("%1 > %2").arg(seen.frameWidth).arg(seen.availableWidth)));
-  QVERIFY(seen.width >= 240);
+  // A long path wraps as a long sentence does: the box opens no wider than
+  // half the screen, nor than 500 pixels, but for its own 240.
+  QVERIFY2(seen.width >= 240 && seen.width <= qMax(240, qMin(seen.availableWidth / 2, 500)),
+           qPrintable(QStringLiteral("%1 wide on a screen of %2").arg(seen.width).arg(seen.availableWidth)));
 }
 
 // At every width, a path breaks after a / that fits, inside a name only
