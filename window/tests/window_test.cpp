@@ -680,10 +680,13 @@ void WindowTest::followsTheScaleOfTheScreenItMovesTo() {
   const QFont faceAtStart = form_->font();
 
   moveTo(twice);
-  QTRY_COMPARE(form_->size(), QSize(199, 105));
-  QTRY_COMPARE(form_->grab().size(), QSize(398, 210));
-  QCOMPARE(form_->minimumSize(), form_->maximumSize());
+  // Laid out again: MS Sans Serif's bitmaps fit scale 1 only. The sizes are
+  // checked after that layout, which sets them anew.
   QTRY_VERIFY(QFontInfo(form_->font()).family() != QStringLiteral("MS Sans Serif"));
+  QCOMPARE(form_->size(), QSize(199, 105));
+  QCOMPARE(form_->grab().size(), QSize(398, 210));
+  QCOMPARE(form_->minimumSize(), QSize(199, 105));
+  QCOMPARE(form_->maximumSize(), QSize(199, 105));
   const struct {
     QWidget* control;
     QSize inkAtOne;  // as MS Sans Serif draws it at scale 1
@@ -715,14 +718,15 @@ QStringList MenuTexts(QLineEdit* field) {
 // Qt's own texts in the desktop's language where Qt has a translation, the
 // window's captions as they are in every language; the size box's Paste
 // still goes through its gate.
-// Where Qt's translations are installed (Debian's qt6-translations-l10n);
-// configure names the tests left out where they are not.
-bool HaveToolkitTranslations() {
-  return QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm"));
+// Where Qt's translation into `language` is installed (Debian's
+// qt6-translations-l10n); configure names the tests left out where it is not.
+bool HaveToolkitTranslation(const char* language) {
+  return QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                       QStringLiteral("/qtbase_%1.qm").arg(QLatin1String(language)));
 }
 
 void WindowTest::toolkitTextsFollowTheLocale() {
-  if (!HaveToolkitTranslations()) QSKIP("Qt's translations are not installed");
+  if (!HaveToolkitTranslation("ru")) QSKIP("Qt's Russian translation is not installed");
   const auto restore = qScopeGuard([] { Application()->TranslateToolkitInto(QLocale()); });
   Application()->TranslateToolkitInto(QLocale(QLocale::Russian, QLocale::Russia));
   const QStringList russian = MenuTexts(form_->Edit3);
@@ -746,7 +750,7 @@ void WindowTest::toolkitTextsFollowTheLocale() {
 // application right to left. The window keeps its fixed left-to-right layout,
 // drawn exactly as everywhere; Qt's own box and menus follow the desktop.
 void WindowTest::rightToLeftDesktopMirrorsOnlyQtsOwn() {
-  if (!HaveToolkitTranslations()) QSKIP("Qt's translations are not installed");
+  if (!HaveToolkitTranslation("he")) QSKIP("Qt's Hebrew translation is not installed");
   const QImage leftToRight = form_->grab().toImage();
   const auto restore = qScopeGuard([] { Application()->TranslateToolkitInto(QLocale()); });
   Application()->TranslateToolkitInto(QLocale(QLocale::Hebrew, QLocale::Israel));
@@ -755,7 +759,7 @@ void WindowTest::rightToLeftDesktopMirrorsOnlyQtsOwn() {
   QCOMPARE(form_->grab().toImage(), leftToRight);
   const std::unique_ptr<QMenu> menu(form_->Edit3->createStandardContextMenu());
   QCOMPARE(menu->layoutDirection(), Qt::RightToLeft);
-  QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("x"), QMessageBox::Ok, form_.get());
+  TFailureBox box(QStringLiteral("blotterwisp"), QStringLiteral("Invalid filename."), form_.get());
   QCOMPARE(box.layoutDirection(), Qt::RightToLeft);
 }
 
