@@ -244,10 +244,14 @@ QString TSpinEdit::Admit(const QString& incoming, Entry how) const {
   // is read as gives one readable character more than that: a cut can change
   // only the last character, and only trailing space is trimmed. So a huge
   // paste costs no more than a short one.
-  QString readable = typingLimit_ <= 0 ? Readable(incoming) : QString();
-  for (qsizetype length = 64; typingLimit_ > 0; length *= 2) {
-    readable = Readable(incoming.left(length));
-    if (length >= incoming.size() || CharacterCount(readable) > typingLimit_ + 3) break;
+  QString readable;
+  if (typingLimit_ <= 0) {
+    readable = Readable(incoming);
+  } else {
+    for (qsizetype length = 64;; length *= 2) {
+      readable = Readable(incoming.left(length));
+      if (length >= incoming.size() || CharacterCount(readable) > typingLimit_ + 3) break;
+    }
   }
   const qsizetype most = typingLimit_ <= 0 ? CharacterCount(readable) : typingLimit_ + 2;
   for (qsizetype count = most; count > 0; --count) {
