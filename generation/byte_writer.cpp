@@ -1,3 +1,4 @@
+// One byte written at a position of a named file, the file open for that byte alone.
 #include "byte_writer.h"
 
 #include <fcntl.h>

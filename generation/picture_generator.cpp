@@ -1,3 +1,4 @@
+// The picture file: its four-byte header, then one noise byte per call of the writer.
 #include "picture_generator.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// The process's one linear congruential generator, from the same state in every run.
 #include "random_source.h"
 
 namespace blotterwisp {

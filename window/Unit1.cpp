@@ -1,3 +1,4 @@
+// The program's window: its controls, their face at the screen's scale, and the button's run.
 #include "Unit1.h"
 
 #include <QFile>

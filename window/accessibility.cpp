@@ -1,3 +1,4 @@
+// What screen readers see of the window, the spin box and its arrow buttons.
 #include "accessibility.h"
 
 #include <QAccessibleWidget>

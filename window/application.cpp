@@ -1,3 +1,4 @@
+// The application object: its title, Qt's texts, every key event judged, and the failure box.
 #include "application.h"
 
 #include <QAccessible>

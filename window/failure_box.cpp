@@ -1,3 +1,4 @@
+// The box that shows a failure, and how it breaks a long path.
 #include "failure_box.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// The program: the application and its one window.
 #include <csignal>
 
 #include "Unit1.h"

@@ -1,3 +1,4 @@
+// The button pressed by Enter as it goes down and by Space as it comes up.
 #include "push_button.h"
 
 #include <QKeyEvent>
