@@ -10,8 +10,8 @@
 # - Each real press of Space or Enter runs once: two Space presses 100 ms
 #   apart; five Enter presses in one millisecond, five Space presses twice;
 #   two during a run; Space held while Enter is tapped, and the other way
-#   round; Space let go and pressed again during the run Enter started; Space
-#   held while the pointer comes into the window.
+#   round; the held key let go and pressed again during the run the other
+#   started; a key held while the pointer comes into the window.
 # - A Space press whose focus left (Tab, then Shift+Tab back) presses nothing.
 # - A key held down in another window, or as the program starts, presses
 #   nothing; one held on the button presses once, also when the user switches
@@ -206,18 +206,23 @@ expect_runs 10 8 5 "$where: five Space presses in one millisecond, twice"
 
 # X sends the keymap as the pointer comes in; the key held on the button
 # stays the button's.
-start n.wbmp 8 5
-xdotool mousemove 1000 700 sleep 0.3 keydown space sleep 0.5
-read -r x y width height < <(client_geometry "$main")
-xdotool mousemove $((x + width / 2)) $((y + height / 2)) sleep 0.5 keyup space
-expect_runs 1 8 5 "$where: Space held while the pointer came in, then let go"
-xdotool mousemove 1000 700
+for key in space Return; do
+  start n.wbmp 8 5
+  xdotool mousemove 1000 700 sleep 0.3 keydown $key sleep 0.5
+  read -r x y width height < <(client_geometry "$main")
+  xdotool mousemove $((x + width / 2)) $((y + height / 2)) sleep 0.5 keyup $key
+  expect_runs 1 8 5 "$where: $key held while the pointer came in, then let go"
+  xdotool mousemove 1000 700
+done
 
-# About a second a run: Space let go and pressed again while the window is
-# busy with the run Enter started.
-start n.wbmp 999 999
-xdotool keydown space sleep 0.8 key Return sleep 0.2 keyup space key space
-expect_runs 3 999 999 "$where: Space held, Enter tapped, Space let go and tapped during the run"
+# About a second a run: the held key let go and pressed again while the
+# window is busy with the run the other key started.
+for keys in "space Return" "Return space"; do
+  read -r held tapped <<<"$keys"
+  start n.wbmp 999 999
+  xdotool keydown $held sleep 0.8 key $tapped sleep 0.2 keyup $held key $held
+  expect_runs 3 999 999 "$where: $held held, $tapped tapped, $held let go and tapped during the run"
+done
 
 # A press whose focus left presses nothing, as on a stock push button.
 start n.wbmp 8 5
