@@ -1,6 +1,7 @@
-// Measures what the application's keys cost per key event: a key held
-// through a run of the picture, whose repeats X reports while the window is
-// busy and Qt delivers once the run is over, against the number of repeats.
+// Measures what the application's keys cost per key event: a key held, or
+// tapped again and again, through a run of the picture, whose events X
+// reports while the window is busy and Qt delivers once the run is over,
+// against the number of events.
 //
 //   keys_benchmark [--benchmark_* flags]
 //
@@ -38,5 +39,28 @@ void BM_HeldThroughARun(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HeldThroughARun)->RangeMultiplier(10)->Range(10, 100'000);
+
+// Space tapped again and again through a run: presses and releases, every
+// report read before the first event is delivered.
+void BM_TappedThroughARun(benchmark::State& state) {
+  constexpr quint32 kSpace = 65;
+  const auto taps = static_cast<quint64>(state.range(0));
+  QWidget window;
+  std::deque<QKeyEvent> events;
+  for (quint64 time = 1; time <= taps; ++time) {
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      events.emplace_back(type, Qt::Key_Space, Qt::NoModifier, kSpace, 0, 0);
+      events.back().setTimestamp(time);
+    }
+  }
+  for (auto _ : state) {
+    TKeys keys;
+    for (const QKeyEvent& event : events) keys.Report(event.type() == QEvent::KeyPress, kSpace, event.timestamp());
+    for (const QKeyEvent& event : events) benchmark::DoNotOptimize(keys.Take(event, &window));
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * events.size()));
+}
+
+BENCHMARK(BM_TappedThroughARun)->RangeMultiplier(10)->Range(10, 100'000);
 
 }  // namespace
