@@ -17,16 +17,11 @@ void TKeys::Agree(const Keymap& down) {
   const Keymap contradicted = down ^ reportedDown_;
   if (contradicted.none()) return;
   reportedDown_ = down;
+  // In turn with the reports before it: those events are still to come.
   for (quint32 code = 0; code < contradicted.size(); ++code) {
-    if (!contradicted[code]) continue;
-    // In turn with the reports before it: those events are still to come.
-    const Reported outOfSight{Reported::Kind::kOutOfSight, code, 0};
-    if (reports_.empty()) {
-      Pass(outOfSight);
-    } else {
-      reports_.push_back(outOfSight);
-    }
+    if (contradicted[code]) reports_.push_back({Reported::Kind::kOutOfSight, code, 0});
   }
+  PassOutOfSight();
 }
 
 TKeys::Verdict TKeys::Take(const QKeyEvent& event, const QWidget* window) {
@@ -43,16 +38,20 @@ TKeys::Verdict TKeys::Take(const QKeyEvent& event, const QWidget* window) {
     const bool repeat = report->kind == Kind::kRepeat;
     reports_.erase(reports_.begin(), report + 1);
     const Verdict verdict = Judge(owners_[code], press, repeat, window);
-    // What the keymap said after this event now holds.
-    while (!reports_.empty() && reports_.front().kind == Kind::kOutOfSight) {
-      Pass(reports_.front());
-      reports_.pop_front();
-    }
+    PassOutOfSight();
     return verdict;
   }
   // Qt's key names a shifted key otherwise as it goes down (Backtab) and up.
   Owner& owner = keys_[code != 0 ? qint64(code) : -qint64(event.key())];
   return Judge(owner, press, event.isAutoRepeat(), window);
+}
+
+void TKeys::PassOutOfSight() {
+  // What the keymap said holds once every event reported before it is taken.
+  while (!reports_.empty() && reports_.front().kind == Reported::Kind::kOutOfSight) {
+    Pass(reports_.front());
+    reports_.pop_front();
+  }
 }
 
 void TKeys::Pass(const Reported& report) {

@@ -79,6 +79,8 @@ class TKeys {
   static Verdict Judge(Owner& owner, bool press, bool repeat, const QWidget* window);
   // What an event Qt never delivered, or one out of sight, does to its key.
   void Pass(const Reported& report);
+  // Passes the keymap's changes at the head of the reports.
+  void PassOutOfSight();
 
   Keymap reportedDown_;           // as of the last report
   QHash<quint32, Owner> owners_;  // reported keys, by code, as of the last event taken
