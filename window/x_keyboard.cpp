@@ -16,13 +16,14 @@
 
 namespace {
 
-// Bit n of the result for key code n, from `bytes` that hold the keymap's
-// bits from key code `first` on, eight to a byte.
-TKeys::Keymap KeymapFrom(const quint8* bytes, std::size_t count, quint32 first) {
+// Bit n of the result for key code n, from a KeymapNotify event's keymap:
+// its bits from key code 8 on, eight to a byte, as it leaves out key codes 0
+// to 7, which no key has.
+TKeys::Keymap KeymapFrom(const xcb_keymap_notify_event_t& event) {
   TKeys::Keymap down;
-  for (std::size_t byte = 0; byte < count; ++byte) {
+  for (std::size_t byte = 0; byte < sizeof event.keys; ++byte) {
     for (quint32 bit = 0; bit < 8; ++bit) {
-      if (bytes[byte] & (1u << bit)) down.set(first + byte * 8 + bit);
+      if (event.keys[byte] & (1u << bit)) down.set(8 + byte * 8 + bit);
     }
   }
   return down;
@@ -67,12 +68,9 @@ bool TXKeyboard::nativeEventFilter(const QByteArray& type, void* message, qintpt
       keys_->Report((event->response_type & 0x7F) == XCB_KEY_PRESS, key->detail, key->time);
       break;
     }
-    case XCB_KEYMAP_NOTIFY: {
-      // It leaves out key codes 0 to 7, which no key has.
-      const auto* keymap = static_cast<const xcb_keymap_notify_event_t*>(message);
-      keys_->Agree(KeymapFrom(keymap->keys, sizeof keymap->keys, 8));
+    case XCB_KEYMAP_NOTIFY:
+      keys_->Agree(KeymapFrom(*static_cast<const xcb_keymap_notify_event_t*>(message)));
       break;
-    }
     default:
       break;
   }
