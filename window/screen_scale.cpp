@@ -2,7 +2,6 @@
 #include "screen_scale.h"
 
 #include <QEvent>
-#include <QPoint>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>

@@ -35,11 +35,8 @@ fail() {
 }
 ok() { echo "ok (scaled by $how): $*"; }
 box_up() { windows_titled blotterwisp | head -1; }
-client_size_is() {
-  local width height
-  read -r _ _ width height < <(client_geometry "$1")
-  [ "${width}x$height" = "$2" ] && echo yes || true
-}
+client_size() { client_geometry "$1" | awk '{print $3 "x" $4}'; }
+client_size_is() { [ "$(client_size "$1")" = "$2" ] && echo yes || true; }
 # Prints "yes" when window $1's client area is $2 x $3, give or take 4 pixels
 # either way, as text laid out at another scale may be.
 client_size_about() {
@@ -117,7 +114,6 @@ drag() {
   xdotool mousemove $((x + 40)) $((y - 6)) mousedown 1 sleep 0.2
   xdotool mousemove_relative -- $(($2 / 2)) 0 sleep 0.1 mousemove_relative -- $(($2 - $2 / 2)) 0 sleep 0.2 mouseup 1
 }
-client_size() { client_geometry "$1" | awk '{print $3 "x" $4}'; }
 size_is_not() { [ "$(client_size "$1")" != "$2" ] && echo yes || true; }
 # lands_at WINDOW CORNER X,Y WHAT: its CORNER (frame or client) comes to X,Y
 # and stays there.
