@@ -33,7 +33,10 @@ void BM_HeldThroughARun(benchmark::State& state) {
   for (auto _ : state) {
     TKeys keys;
     for (const QKeyEvent& event : events) keys.Report(true, kEnter, event.timestamp());
-    for (const QKeyEvent& event : events) benchmark::DoNotOptimize(keys.Take(event, &window));
+    for (const QKeyEvent& event : events) {
+      benchmark::DoNotOptimize(keys.Take(event, &window));
+      keys.Delivered();
+    }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * events.size()));
 }
@@ -56,7 +59,10 @@ void BM_TappedThroughARun(benchmark::State& state) {
   for (auto _ : state) {
     TKeys keys;
     for (const QKeyEvent& event : events) keys.Report(event.type() == QEvent::KeyPress, kSpace, event.timestamp());
-    for (const QKeyEvent& event : events) benchmark::DoNotOptimize(keys.Take(event, &window));
+    for (const QKeyEvent& event : events) {
+      benchmark::DoNotOptimize(keys.Take(event, &window));
+      keys.Delivered();
+    }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * events.size()));
 }

@@ -18,6 +18,7 @@ TApplication::TApplication(int& argc, char** argv, const QString& faceFile)
     : QApplication(argc, argv), title_(TitleForExecutable(applicationFilePath())) {
   if (!faceFile.isEmpty() && QFile::exists(faceFile)) QFontDatabase::addApplicationFont(faceFile);
   QAccessible::installFactory(AccessibleInterfaceFor);
+  keys_.OnPressesEnded([this](const QWidget* window) { emit keyPressesEnded(window); });
   xKeyboard_ = TXKeyboard::Start(&keys_);
   TranslateToolkitInto(QLocale());
 }
@@ -54,14 +55,17 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 bool TApplication::DeliverKey(QWidget* receiver, QKeyEvent* event) {
   const TKeys::Verdict verdict = keys_.Take(*event, receiver->window());
-  if (verdict == TKeys::Verdict::kDrop) return true;
-  const bool repeat = verdict == TKeys::Verdict::kRepeat;
+  const bool done = verdict == TKeys::Verdict::kDrop || Deliver(receiver, event, verdict == TKeys::Verdict::kRepeat);
+  keys_.Delivered();
+  return done;
+}
+
+bool TApplication::Deliver(QWidget* receiver, QKeyEvent* event, bool repeat) {
   if (event->isAutoRepeat() == repeat) return QApplication::notify(receiver, event);
   // Qt's mark is wrong: X with detectable auto-repeat marks no repeat, and Qt
-  // takes presses that share a time stamp with a release for one. Qt has
-  // matched shortcuts on its own mark before this, so a shortcut that should
-  // not repeat fires on each of X's repeats; the failure box's Copy is the
-  // only one, and copying the same message again is harmless.
+  // takes presses that share a time stamp with a release for one. Shortcuts
+  // are matched before this, on Qt's mark; they repeat on a held key anyway,
+  // as QAction and QShortcut do by default on every platform.
   QKeyEvent marked(event->type(), event->key(), event->modifiers(), event->nativeScanCode(), event->nativeVirtualKey(),
                    event->nativeModifiers(), event->text(), repeat, event->count(), event->device());
   marked.setTimestamp(event->timestamp());

@@ -76,6 +76,12 @@ class TApplication : public QApplication {
     }
   }
 
+ signals:
+  // The keyboard focus left `window`, which Qt may never have told its
+  // widgets (it reads a focus that left and came back at once as no change):
+  // every key press made in it is over.
+  void keyPressesEnded(const QWidget* window);
+
  protected:
   bool notify(QObject* receiver, QEvent* event) override;
 
@@ -84,6 +90,8 @@ class TApplication : public QApplication {
   void ShowUnknownException();
   // Delivers a key event as keys() judges it; returns notify()'s result.
   bool DeliverKey(QWidget* receiver, QKeyEvent* event);
+  // Delivers a key event marked as a repeat or not, as `repeat` says.
+  bool Deliver(QWidget* receiver, QKeyEvent* event, bool repeat);
 
   QString title_;
   TKeys keys_;

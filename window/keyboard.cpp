@@ -5,6 +5,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// Every key of `window`'s becomes no one's.
+template <typename Keys>
+void Forget(Keys& keys, const QWidget* window) {
+  keys.removeIf([window](typename Keys::iterator key) { return key.value() == window; });
+}
+
+}  // namespace
+
 void TKeys::Report(bool press, quint32 code, quint64 time) {
   if (code >= reportedDown_.size()) return;
   using Kind = Reported::Kind;
@@ -21,42 +31,64 @@ void TKeys::Agree(const Keymap& down) {
   for (quint32 code = 0; code < contradicted.size(); ++code) {
     if (contradicted[code]) reports_.push_back({Reported::Kind::kOutOfSight, code, 0});
   }
-  PassOutOfSight();
+  PassBetweenKeys();
 }
+
+void TKeys::Leave(const QWidget* window) {
+  reports_.push_back({Reported::Kind::kFocusLeft, 0, 0, window});
+  PassBetweenKeys();
+}
+
+void TKeys::Delivered() { PassBetweenKeys(); }
 
 TKeys::Verdict TKeys::Take(const QKeyEvent& event, const QWidget* window) {
   const bool press = event.type() == QEvent::KeyPress;
   const quint32 code = event.nativeScanCode();
   using Kind = Reported::Kind;
-  const auto report = std::find_if(reports_.begin(), reports_.end(), [&](const Reported& r) {
-    return r.kind != Kind::kOutOfSight && (r.kind != Kind::kRelease) == press && r.code == code &&
-           r.time == event.timestamp();
-  });
-  if (code != 0 && report != reports_.end()) {
-    // Reports before this event's own are of events Qt dropped or consumed.
+  const auto own = [&](const Reported& r) {
+    const bool pressed = r.kind == Kind::kPress || r.kind == Kind::kRepeat;
+    return (press ? pressed : r.kind == Kind::kRelease) && r.code == code && r.time == event.timestamp();
+  };
+  const auto report = code == 0 ? reports_.end() : std::find_if(reports_.begin(), reports_.end(), own);
+  if (report != reports_.end()) {
+    // Reports before this event's own are of events Qt dropped or consumed,
+    // or of what happened between them.
     std::for_each(reports_.begin(), report, [this](const Reported& r) { Pass(r); });
     const bool repeat = report->kind == Kind::kRepeat;
     reports_.erase(reports_.begin(), report + 1);
-    const Verdict verdict = Judge(owners_[code], press, repeat, window);
-    PassOutOfSight();
-    return verdict;
+    return Judge(owners_[code], press, repeat, window);
   }
-  // Qt's key names a shifted key otherwise as it goes down (Backtab) and up.
+  // Unreported: by key code, or by Qt's key where there is none. Without a
+  // code, a key that Qt names otherwise going down than coming up (Shift+Tab
+  // goes down as Backtab) is followed as two keys.
   Owner& owner = keys_[code != 0 ? qint64(code) : -qint64(event.key())];
   return Judge(owner, press, event.isAutoRepeat(), window);
 }
 
-void TKeys::PassOutOfSight() {
-  // What the keymap said holds once every event reported before it is taken.
-  while (!reports_.empty() && reports_.front().kind == Reported::Kind::kOutOfSight) {
+void TKeys::PassBetweenKeys() {
+  // What the keymap or the focus said holds once every event reported before
+  // it is delivered.
+  while (!reports_.empty() && !reports_.front().isKey()) {
     Pass(reports_.front());
     reports_.pop_front();
   }
 }
 
 void TKeys::Pass(const Reported& report) {
-  // A press or release no window of the program got: the key is no one's.
-  if (report.kind != Reported::Kind::kRepeat) owners_.remove(report.code);
+  switch (report.kind) {
+    case Reported::Kind::kRepeat:
+      break;
+    case Reported::Kind::kFocusLeft: {
+      Forget(owners_, report.window);
+      Forget(keys_, report.window);
+      if (pressesEnded_) pressesEnded_(report.window);
+      break;
+    }
+    default:
+      // A press or release no window of the program got: the key is no one's.
+      owners_.remove(report.code);
+      break;
+  }
 }
 
 TKeys::Verdict TKeys::Judge(Owner& owner, bool press, bool repeat, const QWidget* window) {

@@ -6,6 +6,8 @@
 
 #include <bitset>
 #include <deque>
+#include <functional>
+#include <utility>
 
 class QKeyEvent;
 
@@ -15,22 +17,29 @@ class QKeyEvent;
 //
 // On X, with detectable auto-repeat (TXKeyboard), a held key arrives as
 // presses alone, which Qt does not mark. There the set of keys down follows
-// the server: every key event as X reports it, in order, and the server's
-// keymap each time a window of the program gets the keyboard focus or the
-// pointer. A press of a key already down is a repeat. Elsewhere (Wayland,
-// events no one reported) Qt marks a held key's repeats itself, and its mark
-// decides.
+// the server: every key event as X reports it, in order, the keyboard focus
+// leaving a window of the program, and the server's keymap each time a window
+// of the program gets the keyboard focus or the pointer. A press of a key
+// already down is a repeat. Elsewhere (Wayland, events no one reported) Qt
+// marks a held key's repeats itself, and its mark decides.
 //
-// Each key belongs to the window its real press went to. A key that went
-// down where the program could not see it (in another window, before
-// start-up) belongs to none. Only the key's own window is given its repeats
-// and its release: a key held as a failure box opens does nothing to it.
+// A key press belongs to the window that had the keyboard focus when it went
+// down, and only until the focus leaves that window, however briefly: after
+// that its repeats and its release are no window's. So a key found down when
+// the focus comes back, or one that went down where the program could not see
+// it (in another window, before start-up), belongs to no window. The pointer
+// coming in moves no keyboard focus: a key held as it comes in keeps its
+// window. A key held as a failure box opens does nothing to the box.
 //
 // Qt reads X's events ahead of delivering them, many at a time while a run
-// keeps the window busy. So what a report says (a press or a repeat) is
-// judged in the order X reports, and to whom a key belongs changes in the
-// order Qt delivers: each event is judged against what was true when it
-// happened, whatever was reported after it.
+// keeps the window busy, and reads a focus that left and came back in one
+// such batch as no change at all. So what a report says (a press or a
+// repeat) is judged in the order X reports, and to whom a key belongs changes
+// in the order Qt delivers: each event is judged against what was true when
+// it happened, whatever was reported after it. That order holds while
+// nothing processes events with QEventLoop::ExcludeUserInputEvents, as
+// nothing in the program does: Qt's X queue would then hold the key events
+// back and hand the keymap and the focus on at once.
 class TKeys {
  public:
   // What becomes of a key event.
@@ -46,6 +55,7 @@ class TKeys {
   // Takes note of a key press or release about to reach `window` and says
   // what is to become of it. An event that was reported (Report()) is judged
   // by its report, whatever mark Qt gave it; one that was not, by Qt's mark.
+  // Delivered() is to follow once the event has been delivered.
   Verdict Take(const QKeyEvent& event, const QWidget* window);
 
   // Takes note of a key event as X reports it (`code` its key code, below
@@ -54,12 +64,25 @@ class TKeys {
   // Reports wait until the event reaches Take(), or a later one does.
   void Report(bool press, quint32 code, quint64 time);
 
-  // Makes the keys agree with the server's keymap, which comes in order with
-  // the reports. It changes only what it contradicts: a key down there that
-  // was thought up went down out of sight and is held by no window; a key up
-  // there that was thought down came up out of sight. A key down in both
-  // keeps its window, so a release read ahead of it still reaches its press's.
+  // Makes the keys agree with the server's keymap, in order with the reports.
+  // It changes only what it contradicts: a key down there that was thought
+  // up went down out of sight; a key up there that was thought down came up
+  // out of sight. Either is no window's.
   void Agree(const Keymap& down);
+
+  // Takes note that the keyboard focus left `window`, in order with the
+  // reports: the presses made in it are over once every event reported
+  // before this has been delivered, and the listener is told of it then.
+  void Leave(const QWidget* window);
+
+  // Called with the window whose presses a focus change ended, as it takes
+  // effect; a Space press a button drew down is drawn up on it.
+  void OnPressesEnded(std::function<void(const QWidget* window)> listener) { pressesEnded_ = std::move(listener); }
+
+  // Tells that the event last taken has been delivered: what was reported
+  // after it and before the next key event (a keymap, the focus leaving)
+  // takes effect now, after that event's own effect and before the next's.
+  void Delivered();
 
   // Forgets every key and every report.
   void Clear();
@@ -69,21 +92,26 @@ class TKeys {
 
  private:
   struct Reported {
-    enum class Kind { kPress, kRepeat, kRelease, kOutOfSight };
+    enum class Kind { kPress, kRepeat, kRelease, kOutOfSight, kFocusLeft };
     Kind kind;
     quint32 code;
     quint64 time;
+    const QWidget* window = nullptr;  // the one the focus left; compared, never used
+
+    bool isKey() const { return kind != Kind::kOutOfSight && kind != Kind::kFocusLeft; }
   };
   using Owner = QPointer<const QWidget>;  // where a key's last real press went
 
   static Verdict Judge(Owner& owner, bool press, bool repeat, const QWidget* window);
-  // What an event Qt never delivered, or one out of sight, does to its key.
+  // What an event Qt never delivered, a change out of sight, or the focus
+  // leaving does to the keys.
   void Pass(const Reported& report);
-  // Passes the keymap's changes at the head of the reports.
-  void PassOutOfSight();
+  // Passes what was reported between key events, at the head of the reports.
+  void PassBetweenKeys();
 
   Keymap reportedDown_;           // as of the last report
   QHash<quint32, Owner> owners_;  // reported keys, by code, as of the last event taken
   QHash<qint64, Owner> keys_;     // events no one reported: by code, or by minus Qt's key without one
   std::deque<Reported> reports_;  // reported, not yet taken
+  std::function<void(const QWidget*)> pressesEnded_;
 };

@@ -3,13 +3,21 @@
 
 #include <QKeyEvent>
 
+#include "application.h"
+
 namespace {
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
-TButton::TButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+TButton::TButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+  if (TApplication* application = Application()) {
+    connect(application, &TApplication::keyPressesEnded, this, [this](const QWidget* left) {
+      if (left == window()) EndSpacePress();
+    });
+  }
+}
 
 void TButton::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
@@ -51,4 +59,10 @@ void TButton::focusOutEvent(QFocusEvent* event) {
   // A Space still down sends its release elsewhere, and presses nothing.
   spaceDown_ = false;
   QPushButton::focusOutEvent(event);
+}
+
+void TButton::EndSpacePress() {
+  if (!spaceDown_) return;
+  spaceDown_ = false;
+  setDown(false);
 }

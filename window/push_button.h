@@ -9,7 +9,8 @@ class QKeyEvent;
 // comes up, as usual. Enter with Shift, Ctrl or Alt does not press it. Each
 // real press of either key presses it once; a held key's repeats, which the
 // application marks as such (TApplication::keys()), press nothing. A Space
-// press still down as the focus leaves presses nothing.
+// press still down as the focus leaves the button, or the keyboard focus its
+// window (TApplication::keyPressesEnded), presses nothing and is drawn up.
 class TButton : public QPushButton {
   Q_OBJECT
 
@@ -22,5 +23,7 @@ class TButton : public QPushButton {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void EndSpacePress();
+
   bool spaceDown_ = false;  // a Space press on it awaits its release
 };

@@ -4,6 +4,7 @@
 #include "x_keyboard.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <QWindow>
 
 #include <cstdlib>
@@ -66,6 +67,15 @@ bool TXKeyboard::nativeEventFilter(const QByteArray& type, void* message, qintpt
     case XCB_KEY_RELEASE: {
       const auto* key = static_cast<const xcb_key_press_event_t*>(message);
       keys_->Report((event->response_type & 0x7F) == XCB_KEY_PRESS, key->detail, key->time);
+      break;
+    }
+    case XCB_FOCUS_OUT: {
+      // Focus moving inside the window, or events sent only because the
+      // pointer is over it while the focus is elsewhere, are not the focus
+      // leaving it; as Qt reads them.
+      const auto* focus = static_cast<const xcb_focus_out_event_t*>(message);
+      if (focus->detail == XCB_NOTIFY_DETAIL_INFERIOR || focus->detail == XCB_NOTIFY_DETAIL_POINTER) break;
+      if (const QWidget* window = QWidget::find(focus->event)) keys_->Leave(window);
       break;
     }
     case XCB_KEYMAP_NOTIFY:

@@ -11,10 +11,11 @@ struct xcb_connection_t;
 // The keyboard as an X server tells it, for TKeys: asks the server, on Qt's
 // own connection, to report a held key as presses alone and one real release
 // (XKB's detectable auto-repeat); then reports every key event to the keys,
-// in the order X sends them and before Qt delivers them, and makes the keys
-// agree with the server's keymap, which X sends after each focus-in of a
-// window of the program (after a grab too) and each time the pointer enters
-// one.
+// in the order X sends them and before Qt delivers them, with each time the
+// keyboard focus leaves a window of the program (into another client's
+// keyboard grab too), and makes the keys agree with the server's keymap,
+// which X sends after each focus-in of a window of the program (after a grab
+// too) and each time the pointer enters one.
 class TXKeyboard : public QAbstractNativeEventFilter {
  public:
   // Starts watching for `keys`, which must outlive the result, and installs

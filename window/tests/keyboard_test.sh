@@ -14,8 +14,8 @@
 #   started; a key held while the pointer comes into the window.
 # - A Space press whose focus left (Tab, then Shift+Tab back) presses nothing.
 # - A key held down in another window, or as the program starts, presses
-#   nothing; one held on the button presses once, also when the user switches
-#   to another window and back while holding it.
+#   nothing; Enter held on the button presses once, also when the user
+#   switches to another window and back while holding it.
 # - A release the program could not see (let go in another window, into
 #   another client's keyboard grab, or lost with the failure box's window on
 #   the bare server) swallows no later press.
@@ -65,6 +65,8 @@ focus_on() {
 }
 box_gone() { [ -z "$(box_up)" ] && echo gone || true; }
 runs() { "$here/runs_in.py" "$1" "$2" "$3"; }
+# A checksum of how window $1 looks.
+look_of() { xwd -silent -id "$1" | md5sum; }
 
 # start NAME WIDTH HEIGHT: the program afresh, its fields typed in (the name
 # pasted, as xdotool types no zero-width space), the focus back on the button.
@@ -230,6 +232,23 @@ xdotool keydown space sleep 0.3 key Tab sleep 0.2 key shift+Tab sleep 0.3 keyup 
 sleep 1
 [ ! -e n.wbmp ] || fail "Space held through Tab and Shift+Tab wrote a picture"
 ok "$where: Space held through Tab and Shift+Tab, then let go: nothing"
+# The keyboard focus leaves the window and comes back while it is busy with
+# runs: Qt reads the trip in one batch with the Space press made before it,
+# and the press is over all the same. Three runs of about a second each.
+for trip in "let go and pressed again there" "held"; do
+  start n.wbmp 999 999
+  idle=$(look_of "$main")
+  xdotool key --delay 0 Return Return Return sleep 0.2 keydown space sleep 0.2
+  focus_on "$other" || fail "the other window is not active"
+  [ "$trip" = held ] || xdotool keyup space sleep 0.1 keydown space
+  focus_on "$main" || fail "the window is not active"
+  wait_for 30 settled n.wbmp >/dev/null || fail "the run did not end"
+  xdotool keyup space
+  sleep 1
+  expect_runs 3 999 999 "$where: Enter three times, Space down, the focus away and back during a run ($trip), let go after it"
+  [ "$(look_of "$main")" = "$idle" ] || fail "$where: the button is still drawn down"
+  ok "$where: the button is drawn up"
+done
 [ -n "$manager" ] || { echo "1 passed, 0 failed"; exit 0; }
 
 # About a second a run; its file turns into a folder during it.

@@ -1290,7 +1290,11 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
   //               it as a real press or release (P), as a repeat (R) or not
   //               at all (D); with ' after the time, Qt marked it a repeat.
   //               Key code 0: an event no one reported, as on Wayland.
-  //   k36,65      the server's keymap at a focus-in: those keys down
+  //   k36,65      the server's keymap at a focus-in or a pointer entry:
+  //               those keys down
+  //   oA          the keyboard focus left window A (or B)
+  //   eA          the presses of window A are ended (told as Qt has
+  //               delivered every event reported before the focus left)
   QTest::addColumn<QString>("script");
   // clang-format off
   QTest::newRow("pressed, held, let go, pressed")
@@ -1299,10 +1303,18 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
       << "k36 +36@1 A+36@1=D +36@40 A+36@40=D -36@80 A-36@80=D +36@200 A+36@200=P";
   QTest::newRow("release lost (a window closed under it, a grab): up at the next focus-in")
       << "+36@1 A+36@1=P k +36@300 A+36@300=P";
-  QTest::newRow("window switched while held: still its own")
-      << "+36@1 A+36@1=P k36 +36@500 A+36@500=R -36@900 A-36@900=P";
-  QTest::newRow("let go elsewhere, pressed again elsewhere, still held at the focus-in: still its own")
-      << "+36@1 A+36@1=P k36 +36@600 A+36@600=R -36@700 A-36@700=P +36@800 A+36@800=P";
+  QTest::newRow("release taken by another client's grab: ended as the focus left, up at the focus-in")
+      << "+36@1 A+36@1=P oA eA k +36@300 A+36@300=P";
+  QTest::newRow("window switched while held: no one's")
+      << "+36@1 A+36@1=P oA eA k36 +36@500 A+36@500=D -36@900 A-36@900=D +36@950 A+36@950=P";
+  QTest::newRow("let go elsewhere, pressed again elsewhere, still held at the focus-in: no one's")
+      << "+36@1 A+36@1=P oA eA k36 +36@600 A+36@600=D -36@700 A-36@700=D +36@800 A+36@800=P";
+  QTest::newRow("busy window: the focus left and came back, read with the press, its own until delivered")
+      << "+65@1 oA k65 +65@500 -65@600 A+65@1=P eA A+65@500=D A-65@600=D";
+  QTest::newRow("busy window: pressed again after the trip, its own")
+      << "+65@1 oA k65 -65@600 +65@700 -65@750 A+65@1=P eA A-65@600=D A+65@700=P A-65@750=P";
+  QTest::newRow("the focus left one window: another's presses stay")
+      << "+36@1 B+36@1=P oA eA +36@500 B+36@500=R -36@600 B-36@600=P";
   QTest::newRow("pointer came in, key let go: its release is its own")
       << "+65@1 A+65@1=P -65@50 k A-65@50=P";
   QTest::newRow("pointer came in while held: its repeats and release are its own")
@@ -1332,6 +1344,8 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
       << "A+0@1=P B-0@500'=D B+0@500'=D B-0@600=D B+0@700=P";
   QTest::newRow("Qt alone: a repeat of a key never seen down")
       << "B+0@500'=D B-0@600=D";
+  QTest::newRow("Qt alone: held as the focus left and came back")
+      << "A+0@1=P oA eA A-0@500'=D A+0@500'=D A-0@600=D A+0@700=P";
   // clang-format on
   // A key held through a seven-second run at 50 repeats a second, and a new
   // press after it: every report is read before the first event is delivered.
@@ -1349,9 +1363,13 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
 void WindowTest::keyStateFollowsTheKeyboard() {
   QFETCH(QString, script);
   static const QRegularExpression kKeymap(QStringLiteral("^k([\\d,]*)$"));
+  static const QRegularExpression kFocus(QStringLiteral("^([oe])([AB])$"));
   static const QRegularExpression kEvent(QStringLiteral("^([AB]?)([+-])(\\d+)@(\\d+)(')?(?:=([PRD]))?$"));
   TKeys keys;
   QWidget windowA, windowB;  // never shown: only who gets what counts
+  const auto window = [&](const QString& name) { return name == QLatin1String("A") ? &windowA : &windowB; };
+  QList<const QWidget*> ended;  // told, not yet expected
+  keys.OnPressesEnded([&](const QWidget* left) { ended << left; });
   for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
     if (const QRegularExpressionMatch keymap = kKeymap.match(step); keymap.hasMatch()) {
       TKeys::Keymap down;
@@ -1360,6 +1378,15 @@ void WindowTest::keyStateFollowsTheKeyboard() {
       keys.Agree(down);
       continue;
     }
+    if (const QRegularExpressionMatch focus = kFocus.match(step); focus.hasMatch()) {
+      if (focus.captured(1) == QLatin1String("o")) {
+        keys.Leave(window(focus.captured(2)));
+      } else {
+        QVERIFY2(!ended.isEmpty() && ended.takeFirst() == window(focus.captured(2)), qPrintable(step));
+      }
+      continue;
+    }
+    QVERIFY2(ended.isEmpty(), qPrintable(step + QStringLiteral(": the presses were ended before it")));
     const QRegularExpressionMatch event = kEvent.match(step);
     QVERIFY2(event.hasMatch(), qPrintable(step));
     const bool press = event.captured(2) == QLatin1String("+");
@@ -1373,13 +1400,15 @@ void WindowTest::keyStateFollowsTheKeyboard() {
     QKeyEvent delivered(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, code, 0, 0, QString(),
                         event.hasCaptured(5));
     delivered.setTimestamp(time);
-    const TKeys::Verdict verdict = keys.Take(delivered, event.captured(1) == QLatin1String("A") ? &windowA : &windowB);
+    const TKeys::Verdict verdict = keys.Take(delivered, window(event.captured(1)));
+    keys.Delivered();
     const QString expected = event.captured(6);
     const QString got = verdict == TKeys::Verdict::kReal     ? QStringLiteral("P")
                         : verdict == TKeys::Verdict::kRepeat ? QStringLiteral("R")
                                                              : QStringLiteral("D");
     QVERIFY2(got == expected, qPrintable(step + QStringLiteral(" gave ") + got));
   }
+  QVERIFY(ended.isEmpty());
   QCOMPARE(keys.pendingReports(), std::size_t{0});  // no report is kept past its event
 }
 
@@ -1465,30 +1494,62 @@ void WindowTest::buttonKeys() {
 }
 
 void WindowTest::spaceDownAsTheFocusLeaves_data() {
-  QTest::addColumn<bool>("back");
-  QTest::newRow("let go in the field") << false;
-  QTest::newRow("Shift+Tab back to the button, then let go") << true;
+  QTest::addColumn<QString>("trip");
+  QTest::newRow("Tab, let go in the field") << "tab";
+  QTest::newRow("Tab, Shift+Tab back to the button, then let go") << "tab back";
+  QTest::newRow("to another window and back, read after the press") << "window";
+  QTest::newRow("to another window and back, read with the press as after a run") << "window batched";
 }
 
 // A Space press still down as the focus leaves presses nothing, as on a stock
 // push button: neither its release elsewhere nor one on the button after
-// the focus came back.
+// the focus came back. Leaving the window counts even where Qt tells the
+// button nothing, as when it reads the trip in one batch with the press.
 void WindowTest::spaceDownAsTheFocusLeaves() {
-  QFETCH(bool, back);
+  QFETCH(QString, trip);
   form_->SpinEdit1->setValue(1);
   form_->SpinEdit2->setValue(1);
   TButton* button = form_->Button1;
   QSignalSpy clicks(button, &QPushButton::clicked);
-  SendKey(Platform::kX, button, QEvent::KeyPress, Qt::Key_Space, 1000);
-  QTest::keyClick(button, Qt::Key_Tab);
-  QVERIFY(form_->Edit3->hasFocus());
-  if (back) QTest::keyClick(form_->Edit3, Qt::Key_Backtab, Qt::ShiftModifier);
-  QWidget* focus = back ? static_cast<QWidget*>(button) : form_->Edit3;
+  QWidget* focus = button;
+  TKeys& keys = Application()->keys();
+  TKeys::Keymap spaceDown;
+  spaceDown.set(XKeyCode(Qt::Key_Space));
+  if (trip == QLatin1String("window batched")) {
+    keys.Report(true, XKeyCode(Qt::Key_Space), 1000);
+    keys.Leave(form_.get());
+    keys.Agree(spaceDown);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, XKeyCode(Qt::Key_Space), 0, 0);
+    press.setTimestamp(1000);
+    QApplication::sendEvent(button, &press);
+  } else {
+    SendKey(Platform::kX, button, QEvent::KeyPress, Qt::Key_Space, 1000);
+    QVERIFY(button->isDown());
+    if (trip == QLatin1String("window")) {
+      keys.Leave(form_.get());
+      keys.Agree(spaceDown);
+    } else {
+      QTest::keyClick(button, Qt::Key_Tab);
+      QVERIFY(form_->Edit3->hasFocus());
+      focus = form_->Edit3;
+      if (trip == QLatin1String("tab back")) {
+        QTest::keyClick(form_->Edit3, Qt::Key_Backtab, Qt::ShiftModifier);
+        focus = button;
+      }
+    }
+  }
   QVERIFY(focus->hasFocus());
+  QVERIFY(!button->isDown());  // drawn up as the press ended
   SendKey(Platform::kX, focus, QEvent::KeyRelease, Qt::Key_Space, 1100);
   QCOMPARE(clicks.size(), 0);
   QVERIFY(!button->isDown());
   QVERIFY(!QFile::exists(QStringLiteral("1.wbmp")));
+  // The next press is the user's own.
+  if (focus == button) {
+    SendKey(Platform::kX, button, QEvent::KeyPress, Qt::Key_Space, 1200);
+    SendKey(Platform::kX, button, QEvent::KeyRelease, Qt::Key_Space, 1300);
+    QCOMPARE(clicks.size(), 1);
+  }
 }
 
 void WindowTest::keyDownAsTheBoxOpensLeavesItOpen_data() {
