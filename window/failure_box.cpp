@@ -39,8 +39,8 @@ void TFailureBox::SetUpText(const QString& message) {
   label->setAccessibleName(message);
   auto* copy = new QAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this);
   copy->setObjectName(QStringLiteral("CopyMessage"));
-  // Ctrl+C and Ctrl+Insert. Held on X, it copies again on each repeat, as Qt
-  // matches shortcuts before the repeats are marked (TApplication::notify()).
+  // Ctrl+C and Ctrl+Insert. Held, it copies the same message again on each
+  // repeat, as a QAction repeats by default; that is harmless.
   copy->setShortcuts(QKeySequence::Copy);
   connect(copy, &QAction::triggered, this, [message] { QGuiApplication::clipboard()->setText(message); });
   addAction(copy);
@@ -104,9 +104,10 @@ void TFailureBox::BreakForWidth() {
 void TFailureBox::changeEvent(QEvent* event) {
   QMessageBox::changeEvent(event);
   // Qt's box puts the style's sign and text flags back when the desktop's
-  // style or palette changes, and builds its grid anew; this one keeps its
-  // own, and its width.
-  if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
+  // style changes, and builds its grid anew; this one keeps its own, and its
+  // width. A new font (a settings change, the application's) leaves a path
+  // broken for the old one: it is laid out anew too.
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
     if (isVisible()) {
       RelayOut();
     } else {

@@ -7,9 +7,9 @@
 // The box that shows a failure: the stop sign, one OK button, the title and
 // the message, as plain text that is not selectable. Ctrl+C or Ctrl+Insert,
 // or Copy in its text's menu, copies the message as it stands; no clipboard
-// is touched otherwise. It keeps what it is given when the desktop's style or
-// palette changes while it is open, and follows the scale of its screen as
-// the main window does.
+// is touched otherwise. It keeps what it is given when the desktop's style
+// changes while it is open, is laid out anew within its width's cap when the
+// font changes, and follows the scale of its screen as the main window does.
 class TFailureBox : public QMessageBox {
   Q_OBJECT
 

@@ -421,6 +421,7 @@ class WindowTest : public QObject {
   void followsTheScaleOfTheScreenItMovesTo();
   void toolkitTextsFollowTheLocale();
   void rightToLeftDesktopMirrorsOnlyQtsOwn();
+  void failureBoxIsMirroredWithItsWidth();
   void platformIsChosenOnlyWhenNobodyChoseOne_data();
   void platformIsChosenOnlyWhenNobodyChoseOne();
 
@@ -759,8 +760,6 @@ void WindowTest::rightToLeftDesktopMirrorsOnlyQtsOwn() {
   QCOMPARE(form_->grab().toImage(), leftToRight);
   const std::unique_ptr<QMenu> menu(form_->Edit3->createStandardContextMenu());
   QCOMPARE(menu->layoutDirection(), Qt::RightToLeft);
-  TFailureBox box(QStringLiteral("blotterwisp"), QStringLiteral("Invalid filename."), form_.get());
-  QCOMPARE(box.layoutDirection(), Qt::RightToLeft);
 }
 
 void WindowTest::platformIsChosenOnlyWhenNobodyChoseOne_data() {
@@ -1760,40 +1759,71 @@ void WindowTest::failureBoxFollowsTheScaleOfItsScreen() {
 }
 
 void WindowTest::failureBoxKeepsItsLookThroughAThemeChange_data() {
-  QTest::addColumn<bool>("style");  // else the palette
-  QTest::newRow("style: Fusion, then Windows") << true;
-  QTest::newRow("palette, twice") << false;
+  QTest::addColumn<QString>("change");
+  QTest::newRow("style: Fusion, then Windows") << "style";
+  QTest::newRow("desktop font: 1.6 times as large, then as it was") << "font";
 }
 
-// The desktop's theme switched twice while the box is open, as a theme switch
-// does: Qt's box would put the style's bitmap sign and selectable text back,
-// and rebuild its grid without what keeps it 240 pixels wide.
+// The desktop's theme or font changed twice while a box naming a long path is
+// open, as a settings change does: Qt's box would put the style's bitmap sign
+// and selectable text back, rebuild its grid without what keeps it 240
+// pixels wide, and keep the path broken for the old font, growing past its
+// cap. This one keeps its own look, and is laid out anew within its cap.
 void WindowTest::failureBoxKeepsItsLookThroughAThemeChange() {
-  QFETCH(bool, style);
+  QFETCH(QString, change);
   const QString styleAtStart = QApplication::style()->name();
-  const QPalette paletteAtStart = QApplication::palette();
+  const QFont fontAtStart = QApplication::font();
   const auto restore = qScopeGuard([&] {
     QApplication::setStyle(styleAtStart);
-    QApplication::setPalette(paletteAtStart);
+    QApplication::setFont(fontAtStart);
   });
-  WithFailureBox(*form_, [&](QMessageBox* box) {
-    const QImage sign = SignOf(box)->pixmap().toImage();
-    QCOMPARE_GE(box->width(), 240);
-    for (const QString& name : {QStringLiteral("Fusion"), QStringLiteral("Windows")}) {
-      if (style) {
-        QVERIFY(QApplication::setStyle(name));
-      } else {
-        QPalette palette = QApplication::palette();
-        palette.setColor(QPalette::Window, name == QLatin1String("Fusion") ? Qt::darkGray : Qt::lightGray);
-        QApplication::setPalette(palette);
-      }
-      QApplication::processEvents();
-      const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-      QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
-      QCOMPARE(SignOf(box)->pixmap().toImage(), sign);
-      QVERIFY2(box->width() >= 240, qPrintable(QStringLiteral("%1 wide after %2").arg(box->width()).arg(name)));
+  const QString message = QStringLiteral("Cannot open file \"/tmp/%1.wbmp\". The file is in use by another program.")
+                              .arg(QString(200, QLatin1Char('a')));
+  TFailureBox box(QStringLiteral("blotterwisp"), message, form_.get());
+  box.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&box));
+  const QImage sign = SignOf(&box)->pixmap().toImage();
+  const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  const int cap = qMax(240, qMin(box.screen()->availableGeometry().width() / 2, 500));
+  for (int step = 0; step < 2; ++step) {
+    QString what;
+    if (change == QLatin1String("style")) {
+      what = step == 0 ? QStringLiteral("Fusion") : QStringLiteral("Windows");
+      QVERIFY(QApplication::setStyle(what));
+    } else {
+      QFont font = fontAtStart;
+      font.setPointSizeF(fontAtStart.pointSizeF() * (step == 0 ? 1.6 : 1.0));
+      QApplication::setFont(font);
+      what = QStringLiteral("%1 pt").arg(font.pointSizeF());
     }
-  });
+    QApplication::processEvents();
+    QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+    QCOMPARE(SignOf(&box)->pixmap().toImage(), sign);
+    QVERIFY2(box.width() >= 240 && box.width() <= cap,
+             qPrintable(QStringLiteral("%1 wide after %2, not 240 to %3").arg(box.width()).arg(what).arg(cap)));
+    QCOMPARE(QString(label->text()).remove(QChar(0x200B)), message);
+    QString lines;
+    QVERIFY2(BreaksWhereAReaderWould(label->text(), label->font(), label->contentsRect().width(), &lines),
+             qPrintable(what + QStringLiteral(": ") + lines));
+  }
+}
+
+// A failure box open as the desktop turns right-to-left is mirrored, its sign
+// on the right, and keeps its width.
+void WindowTest::failureBoxIsMirroredWithItsWidth() {
+  if (!HaveToolkitTranslation("he")) QSKIP("Qt's Hebrew translation is not installed");
+  const auto restore = qScopeGuard([] { Application()->TranslateToolkitInto(QLocale()); });
+  TFailureBox box(QStringLiteral("blotterwisp"), QStringLiteral("Invalid filename."), form_.get());
+  box.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&box));
+  const int width = box.width();
+  const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  QVERIFY(SignOf(&box)->geometry().right() < label->geometry().left());
+  Application()->TranslateToolkitInto(QLocale(QLocale::Hebrew, QLocale::Israel));
+  QTRY_COMPARE(box.layoutDirection(), Qt::RightToLeft);
+  QTRY_VERIFY(SignOf(&box)->geometry().left() > label->geometry().right());
+  QCOMPARE(box.width(), width);
+  QCOMPARE_GE(box.width(), 240);
 }
 
 // Where the desktop's icon theme has a dialog-error, the box shows it: here a
