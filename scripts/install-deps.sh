@@ -12,7 +12,7 @@ package=(librsvg2-bin dpkg-dev file)
 # xrdb and the screenshots of the tests on a scaled desktop; xclip: another
 # program's clipboard; weston and qt6-wayland: the keys on Wayland.
 test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils x11-apps netpbm openbox
-      weston qt6-wayland
+      weston qt6-wayland twm
       desktop-file-utils appstream lintian man-db clang-format at-spi2-core python3-pyatspi dbus "${package[@]}")
 
 case "${1:-build}" in

@@ -51,16 +51,15 @@ class ScaleWatch : public QObject {
     const qreal ratio = window_->devicePixelRatioF();
     if (qFuzzyCompare(ratio, ratio_)) return;
     ratio_ = ratio;
-    std::optional<TXPlace> place = native_ ? PlaceOf(native_) : std::nullopt;
+    const std::optional<TXPlace> place = native_ ? PlaceOf(native_) : std::nullopt;
     // Placed by the corner Qt placed it by until the first layout: from then
     // on, Qt switches the hints as the screen changes.
-    if (place && !byFrame_) byFrame_ = place->byFrame;
-    if (place) place->byFrame = *byFrame_;
+    if (place && !byFrame_) byFrame_ = PlacedByFrame(native_);
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     relayOut_();
     // Resized, it stays where the window manager put it, to the device pixel.
-    if (place) KeepPlace(native_, *place);
+    if (place && byFrame_) KeepPlace(native_, *byFrame_ ? place->frame : place->client.topLeft(), *byFrame_);
   }
 
   QWidget* window_;

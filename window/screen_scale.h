@@ -10,6 +10,7 @@ class QWidget;
 // `relayOut` is called to lay it out again at the new scale and set its
 // limits anew. Qt keeps the limits and the native size from the old scale;
 // limits set anew are sent at the new one. On X it stays where it was, to the
-// device pixel, and placed by its frame's corner (KeepPlace()). The watch
-// lives as long as `window`.
+// device pixel, placed by the corner it was placed by before its first
+// layout (KeepPlace()): the main window by its frame's, the failure box by
+// its client area's, as Qt placed each. The watch lives as long as `window`.
 void FollowScreenScale(QWidget* window, std::function<void()> relayOut);

@@ -39,24 +39,30 @@ std::optional<SizeHints> SizeHintsOf(xcb_connection_t* connection, xcb_window_t 
   return hints;
 }
 
-// The frame's left and top extents, from the window manager; none without one.
-QPoint FrameExtents(xcb_connection_t* connection, xcb_window_t id) {
-  static constexpr char kName[] = "_NET_FRAME_EXTENTS";
-  auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, true, sizeof kName - 1, kName), nullptr);
-  if (!atom) return {};
-  const xcb_atom_t extents = atom->atom;
-  std::free(atom);
-  if (extents == XCB_ATOM_NONE) return {};
-  auto* reply = xcb_get_property_reply(
-      connection, xcb_get_property(connection, false, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-  if (!reply) return {};
-  QPoint leftTop;
-  if (reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-    const auto* values = static_cast<const quint32*>(xcb_get_property_value(reply));  // left, right, top, bottom
-    leftTop = QPoint(int(values[0]), int(values[2]));
+// The window manager's frame around `id`: its ancestor just below the root;
+// `id` itself where nothing reparents it.
+std::optional<xcb_window_t> FrameOf(xcb_connection_t* connection, xcb_window_t id) {
+  for (;;) {
+    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+    if (!tree) return std::nullopt;
+    const bool top = tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE;
+    const xcb_window_t parent = tree->parent;
+    std::free(tree);
+    if (top) return id;
+    id = parent;
   }
-  std::free(reply);
-  return leftTop;
+}
+
+// Where `id`'s top-left corner is on the root, inside its border: where a
+// window manager puts it for a request to move there, a frame's border (twm's)
+// and all.
+std::optional<QPoint> CornerOf(xcb_connection_t* connection, xcb_window_t id, xcb_window_t root) {
+  auto* where =
+      xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
+  if (!where) return std::nullopt;
+  const QPoint corner(where->dst_x, where->dst_y);
+  std::free(where);
+  return corner;
 }
 
 }  // namespace
@@ -68,33 +74,39 @@ std::optional<TXPlace> PlaceOf(QWindow* window) {
   auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
   if (!geometry) return std::nullopt;
   const xcb_window_t root = geometry->root;
+  const QSize size(geometry->width, geometry->height);
   std::free(geometry);
-  auto* where =
-      xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
-  if (!where) return std::nullopt;
-  const QPoint client(where->dst_x, where->dst_y);
-  std::free(where);
-  const std::optional<SizeHints> hints = SizeHintsOf(connection, id);
-  const bool byFrame = !hints || !((*hints)[0] & kGravityGiven) || hints->back() != kStatic;
-  return TXPlace{client, client - FrameExtents(connection, id), byFrame};
+  const std::optional<xcb_window_t> frame = FrameOf(connection, id);
+  const std::optional<QPoint> client = CornerOf(connection, id, root);
+  const std::optional<QPoint> frameCorner = frame ? CornerOf(connection, *frame, root) : std::nullopt;
+  if (!client || !frameCorner) return std::nullopt;
+  return TXPlace{QRect(*client, size), *frameCorner};
 }
 
-void KeepPlace(QWindow* window, const TXPlace& place) {
+std::optional<bool> PlacedByFrame(QWindow* window) {
+  xcb_connection_t* connection = Connection(window);
+  if (!connection) return std::nullopt;
+  // Without hints, or a gravity in them, the window manager takes north-west.
+  const std::optional<SizeHints> hints = SizeHintsOf(connection, static_cast<xcb_window_t>(window->winId()));
+  return !hints || !((*hints)[0] & kGravityGiven) || hints->back() != kStatic;
+}
+
+void KeepPlace(QWindow* window, QPoint corner, bool byFrame) {
   xcb_connection_t* connection = Connection(window);
   if (!connection) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
   if (std::optional<SizeHints> hints = SizeHintsOf(connection, id)) {
     (*hints)[0] |= kGravityGiven;
-    hints->back() = place.byFrame ? kNorthWest : kStatic;
+    hints->back() = byFrame ? kNorthWest : kStatic;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
                         kHintCount, hints->data());
   }
-  const QPoint corner = place.byFrame ? place.frame : place.client;
   const quint32 values[] = {quint32(corner.x()), quint32(corner.y())};
   xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
   xcb_flush(connection);
 }
 #else
 std::optional<TXPlace> PlaceOf(QWindow* /*window*/) { return std::nullopt; }
-void KeepPlace(QWindow* /*window*/, const TXPlace& /*place*/) {}
+std::optional<bool> PlacedByFrame(QWindow* /*window*/) { return std::nullopt; }
+void KeepPlace(QWindow* /*window*/, QPoint /*corner*/, bool /*byFrame*/) {}
 #endif

@@ -3,27 +3,34 @@
 #include <optional>
 
 #include <QPoint>
+#include <QRect>
 
 class QWindow;
 
-// Where `window`'s frame is on X, in the screen's device pixels: `window` a
-// top-level window with its native window created.
+// Where a top-level window is on X, in the screen's device pixels.
 struct TXPlace {
-  QPoint client;  // the client area's top-left corner
-  QPoint frame;   // the window manager's frame's, by its _NET_FRAME_EXTENTS; the client's without them
-  bool byFrame;   // its size hints have the window manager place it by its frame's corner (north-west
-                  // gravity, as Qt sets for a window moved before it was shown), not its client area's
+  QRect client;  // the client area
+  QPoint frame;  // the top-left corner of the window manager's frame around it; the client's without one
 };
 
-// The place of `window`; nothing where Qt does not use X, or X does not answer.
+// The place of `window`, a top-level window with its native window created.
+// The frame is the window's ancestor just below the root, as Qt finds it, so
+// a window manager that sets no _NET_FRAME_EXTENTS is no different. Nothing
+// where Qt does not use X, or X does not answer.
 std::optional<TXPlace> PlaceOf(QWindow* window);
 
-// On X, once Qt has resized `window` for a screen of another scale, puts it
-// back at `place` (PlaceOf() before the resize), placed by the corner it was
-// placed by then. Qt's resize names the client area's corner and switches
-// the hints to it (static gravity), at the scale's logical pixels, which at
-// scale 2 cannot name an odd device pixel. The gravity and the place go
-// together in one last request: a window manager that reads a changed
-// gravity only at the next move (openbox) would move it a title bar then.
-// Does nothing elsewhere.
-void KeepPlace(QWindow* window, const TXPlace& place);
+// Whether `window`'s size hints have the window manager place it by its
+// frame's corner (north-west gravity, as Qt sets for a window moved before
+// it was shown) rather than by its client area's (static gravity); nothing
+// where Qt does not use X.
+std::optional<bool> PlacedByFrame(QWindow* window);
+
+// On X, once Qt has resized `window` for a screen of another scale, puts its
+// frame's corner (`byFrame`) or its client area's at `corner`, in device
+// pixels, placed by that corner from then on. Qt's resize names the client
+// area's corner and switches the hints to it (static gravity), at the
+// scale's logical pixels, which at scale 2 cannot name an odd device pixel.
+// The gravity and the place go together in one last request: a window
+// manager that reads a changed gravity only at the next move (openbox) would
+// move it a title bar then. Does nothing elsewhere.
+void KeepPlace(QWindow* window, QPoint corner, bool byFrame);

@@ -13,14 +13,17 @@
 # halves on LEFT. The window and the box stay where they are put, to the
 # pixel, dragged by the title bar to the other monitor and back three times,
 # and moved to a spot on either monitor (their frame lands on it, as for a
-# window Qt placed before showing it). Leaves screenshots of the window and
-# of the box for a person
-# to look at.
-#   scaled_window_test.sh xft-dpi|screen-scale-factors|two-monitors PATH/TO/blotterwisp SHOT.png
+# window Qt placed before showing it). With two-monitors-twm, as
+# two-monitors under twm, which frames the window but sets no
+# _NET_FRAME_EXTENTS: moved to either monitor, the window is where twm puts
+# it, as on its own monitor. Leaves screenshots of the window and of the box
+# for a person to look at.
+#   scaled_window_test.sh xft-dpi|screen-scale-factors|two-monitors|two-monitors-twm
+#                         PATH/TO/blotterwisp SHOT.png
 set -euo pipefail
 
 source "$(dirname "$0")/../../scripts/x_session.sh"
-[ "$1" = two-monitors ] && xvfb_screen=2400x1200x24
+[[ "$1" = two-monitors* ]] && xvfb_screen=2400x1200x24
 under_xvfb "$0" "$@"
 
 how=$1
@@ -114,6 +117,7 @@ drag() {
   xdotool mousemove $((x + 40)) $((y - 6)) mousedown 1 sleep 0.2
   xdotool mousemove_relative -- $(($2 / 2)) 0 sleep 0.1 mousemove_relative -- $(($2 - $2 / 2)) 0 sleep 0.2 mouseup 1
 }
+moved_from() { [ "$(client_geometry "$1")" != "$2" ] && echo yes || true; }
 size_is_not() { [ "$(client_size "$1")" != "$2" ] && echo yes || true; }
 # lands_at WINDOW CORNER X,Y WHAT: its CORNER (frame or client) comes to X,Y
 # and stays there.
@@ -150,11 +154,16 @@ move_to() {
 
 cd "$work"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
-start_openbox || fail "openbox did not start"
+if [ "$how" = two-monitors-twm ]; then
+  twm >/dev/null 2>&1 &
+  manager_pid=$!
+else
+  start_openbox || fail "openbox did not start"
+fi
 case "$how" in
   xft-dpi) echo "Xft.dpi: 192" | xrdb -merge ;;
   screen-scale-factors) export QT_SCREEN_SCALE_FACTORS=2 ;;
-  two-monitors)
+  two-monitors*)
     xrandr --setmonitor LEFT 1200/300x1200/300+0+0 screen >/dev/null
     xrandr --setmonitor RIGHT 1200/300x1200/300+1200+0 none >/dev/null
     export QT_SCREEN_SCALE_FACTORS="LEFT=1;RIGHT=2"
@@ -198,6 +207,30 @@ if [ "$how" = two-monitors ]; then
   wait_for 10 client_size_is "$main" 398x210 >/dev/null || fail "moved to RIGHT again, the client area is not 398x210"
   check_failure_box
   box_follows 1500 100 /2
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+
+if [ "$how" = two-monitors-twm ]; then
+  [ "$(frame_of "$main")" != "$main" ] || fail "twm did not frame the window"
+  # Where twm puts the client area for a move to a spot, against the spot.
+  offset() { client_geometry "$main" | awk -v x="$1" -v y="$2" '{print $1 - x "," $2 - y}'; }
+  before=$(client_geometry "$main")
+  xdotool windowmove "$main" 300 320
+  wait_for 10 moved_from "$main" "$before" >/dev/null || fail "twm did not move the window"
+  sleep 0.5
+  on_left=$(offset 300 320)
+  [ "$on_left" != "0,0" ] || fail "twm put the client area on the spot, not its frame"
+  for spot in "1500 320 398x210" "300 320 199x105" "1500 340 398x210" "300 340 199x105"; do
+    read -r x y size <<<"$spot"
+    xdotool windowmove "$main" "$x" "$y"
+    wait_for 10 client_size_is "$main" "$size" >/dev/null || fail "moved to $x,$y, the client area is not $size"
+    sleep 0.5
+    [ "$(offset "$x" "$y")" = "$on_left" ] \
+      || fail "moved to $x,$y and laid out again, the client area is $(offset "$x" "$y") from it, not $on_left"
+  done
+  ok "moved between the monitors under twm, the window is each time where twm put it"
+  shot "${shot_file%.png}-window.png" "$(frame_of "$main")"
   echo "1 passed, 0 failed"
   exit 0
 fi
