@@ -55,11 +55,31 @@ class ScaleWatch : public QObject {
     // Placed by the corner Qt placed it by until the first layout: from then
     // on, Qt switches the hints as the screen changes.
     if (place && !byFrame_) byFrame_ = PlacedByFrame(native_);
+    const QRect screen = DeviceGeometry(window_->screen());
+    if (place && byFrame_) {
+      // Qt's resize names the corner it has for the window: where the new
+      // size would carry it over an edge, it goes first where it is to grow
+      // or shrink from, at its old size, so that at no moment does its centre
+      // leave the screen (which Qt would take for a move to another). Its
+      // size there is about its last layout's at the new scale.
+      const QSize about = (window_->minimumSize().isEmpty() ? window_->size() : window_->minimumSize()) * ratio;
+      const QPoint shift = CornerOnScreen(place->client, about, screen) - place->client.topLeft();
+      if (!shift.isNull()) native_->setPosition(native_->position() + shift / ratio);
+    }
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     relayOut_();
-    // Resized, it stays where the window manager put it, to the device pixel.
-    if (place && byFrame_) KeepPlace(native_, *byFrame_ ? place->frame : place->client.topLeft(), *byFrame_);
+    if (!place || !byFrame_) return;
+    // Resized, it stays where the window manager put it, to the device pixel,
+    // unless that would carry it to another screen.
+    const QPoint shift = CornerOnScreen(place->client, window_->size() * ratio, screen) - place->client.topLeft();
+    KeepPlace(native_, (*byFrame_ ? place->frame : place->client.topLeft()) + shift, *byFrame_);
+  }
+
+  // `screen`'s geometry in device pixels: Qt keeps a screen's corner as the
+  // device has it and scales its size only.
+  static QRect DeviceGeometry(const QScreen* screen) {
+    return QRect(screen->geometry().topLeft(), screen->geometry().size() * screen->devicePixelRatio());
   }
 
   QWidget* window_;
@@ -73,3 +93,22 @@ class ScaleWatch : public QObject {
 }  // namespace
 
 void FollowScreenScale(QWidget* window, std::function<void()> relayOut) { new ScaleWatch(window, std::move(relayOut)); }
+
+QPoint CornerOnScreen(const QRect& before, QSize size, const QRect& screen) {
+  // With its corner kept, a window's centre moves right and down as it grows,
+  // left and up as it shrinks: it can only leave by the right or bottom edge
+  // when it grows, and by the left or top one when it shrinks. Either way,
+  // keeping its right or bottom edge instead moves its centre away from that
+  // edge. A window whose centre is on no screen (dragged partly off the
+  // desktop) is left where it is.
+  const QRect kept(before.topLeft(), size);
+  QPoint corner = before.topLeft();
+  if (!screen.contains(before.center())) return corner;
+  if (kept.center().x() < screen.left() || kept.center().x() > screen.right()) {
+    corner.rx() = before.right() + 1 - size.width();
+  }
+  if (kept.center().y() < screen.top() || kept.center().y() > screen.bottom()) {
+    corner.ry() = before.bottom() + 1 - size.height();
+  }
+  return corner;
+}

@@ -2,6 +2,10 @@
 
 #include <functional>
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 
 // Has `window`, a top-level widget, follow the scale of its screen: once it
@@ -12,5 +16,15 @@ class QWidget;
 // limits set anew are sent at the new one. On X it stays where it was, to the
 // device pixel, placed by the corner it was placed by before its first
 // layout (KeepPlace()): the main window by its frame's, the failure box by
-// its client area's, as Qt placed each. The watch lives as long as `window`.
+// its client area's, as Qt placed each. Where its new size would carry its
+// centre to another screen, it grows or shrinks away from that edge instead
+// (CornerOnScreen()), so that it settles on the screen it was laid out for.
+// The watch lives as long as `window`.
 void FollowScreenScale(QWidget* window, std::function<void()> relayOut);
+
+// Where the top-left corner of a client area that was `before` goes as it
+// takes `size`, all in device pixels, so that its centre stays on `screen`:
+// `before`'s own corner where the centre stays, or where `screen` does not
+// hold `before`'s centre; along a way it would leave, the right or bottom
+// edge is kept instead. Nothing moves along a way the centre stays.
+QPoint CornerOnScreen(const QRect& before, QSize size, const QRect& screen);

@@ -13,12 +13,17 @@
 # halves on LEFT. The window and the box stay where they are put, to the
 # pixel, dragged by the title bar to the other monitor and back three times,
 # and moved to a spot on either monitor (their frame lands on it, as for a
-# window Qt placed before showing it). With two-monitors-twm, as
+# window Qt placed before showing it). With two-monitors-mirrored, LEFT is at
+# scale 2 and RIGHT at 1, where a window laid out anew with its corner kept
+# would carry its centre back over the edge: the window and the box dropped
+# with their centre just over the edge, from either side, settle at once,
+# laid out for the monitor that holds their centre, at the height they were
+# put, growing or shrinking away from the edge. With two-monitors-twm, as
 # two-monitors under twm, which frames the window but sets no
 # _NET_FRAME_EXTENTS: moved to either monitor, the window is where twm puts
 # it, as on its own monitor. Leaves screenshots of the window and of the box
 # for a person to look at.
-#   scaled_window_test.sh xft-dpi|screen-scale-factors|two-monitors|two-monitors-twm
+#   scaled_window_test.sh xft-dpi|screen-scale-factors|two-monitors|two-monitors-mirrored|two-monitors-twm
 #                         PATH/TO/blotterwisp SHOT.png
 set -euo pipefail
 
@@ -152,6 +157,37 @@ move_to() {
   lands_at "$1" "$2" "$3,$4" "moved to $3,$4"
 }
 
+# drop_at_edge WINDOW CORNER X SIDE: moved by a program so that its CORNER
+# (frame or client) is at X,320, which puts its centre just over the edge
+# between the monitors onto SIDE (LEFT or RIGHT), it settles within a second
+# and stays: laid out for SIDE (its client area doubled or halved, give or
+# take 4 pixels), its centre on SIDE, its client area as high as the move put
+# it, and the right edge of it where the move put it.
+drop_at_edge() {
+  local x y width height put_x put_y factor now
+  read -r x y width height < <(client_geometry "$1")
+  put_x=$3 put_y=320
+  if [ "$2" = frame ]; then
+    IFS=, read -r fx fy < <(frame_origin "$1")
+    put_x=$((put_x + x - fx)) put_y=$((put_y + y - fy))
+  fi
+  [ $((put_x + width / 2 < 1200)) = $([ "$4" = LEFT ] && echo 1 || echo 0) ] || fail "$3 does not put the centre on $4"
+  factor="*2"
+  [ $((x + width / 2 < 1200)) = 1 ] && factor=/2
+  xdotool windowmove "$1" "$3" 320
+  wait_for 2 client_size_about "$1" $((width $factor)) $((height $factor)) >/dev/null \
+    || fail "dropped at $3 onto $4, the ${width}x$height client area is $(client_geometry "$1")"
+  sleep 1
+  read -r x y now < <(client_geometry "$1" | awk '{print $1, $2, $3 "x" $4}')
+  [ $((x + ${now%x*} / 2 < 1200)) = $([ "$4" = LEFT ] && echo 1 || echo 0) ] \
+    || fail "dropped at $3 onto $4, the window settled with its centre on the other monitor: $(client_geometry "$1")"
+  [ "$y" = "$put_y" ] || fail "dropped at $3 onto $4, the client area is at y $y, not $put_y as put ($(client_geometry "$1"), frame $(frame_origin "$1"))"
+  [ $((x + ${now%x*})) = $((put_x + width)) ] \
+    || fail "dropped at $3 onto $4, its right edge is at $((x + ${now%x*})), not $((put_x + width)) as put"
+  wait_for 2 client_size_is "$1" "$now" >/dev/null || fail "dropped at $3 onto $4, it went on changing"
+  [ "$(client_geometry "$1")" = "$x $y ${now/x/ }" ] || fail "dropped at $3 onto $4, it moved on to $(client_geometry "$1")"
+}
+
 cd "$work"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
 if [ "$how" = two-monitors-twm ]; then
@@ -167,6 +203,7 @@ case "$how" in
     xrandr --setmonitor LEFT 1200/300x1200/300+0+0 screen >/dev/null
     xrandr --setmonitor RIGHT 1200/300x1200/300+1200+0 none >/dev/null
     export QT_SCREEN_SCALE_FACTORS="LEFT=1;RIGHT=2"
+    [ "$how" = two-monitors ] || export QT_SCREEN_SCALE_FACTORS="LEFT=2;RIGHT=1"
     ;;
   *) fail "unknown way to scale: $how" ;;
 esac
@@ -230,6 +267,39 @@ if [ "$how" = two-monitors-twm ]; then
       || fail "moved to $x,$y and laid out again, the client area is $(offset "$x" "$y") from it, not $on_left"
   done
   ok "moved between the monitors under twm, the window is each time where twm put it"
+  shot "${shot_file%.png}-window.png" "$(frame_of "$main")"
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+
+if [ "$how" = two-monitors-mirrored ]; then
+  [ "$(client_size_is "$main" 398x210)" = yes ] || fail "on LEFT the client area is not 398x210"
+  shot "$work/twice.png" "$main"
+  move_to "$main" frame 1500 320
+  wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved to RIGHT, the client area is not 199x105"
+  sleep 0.5
+  shot "$work/once.png" "$main"
+  drop_at_edge "$main" frame 1095 LEFT
+  shot "$work/dropped.png" "$main"
+  cmp -s "$work/twice.png" "$work/dropped.png" || fail "dropped onto LEFT, the window is not as it opened there"
+  ok "dropped at the edge onto LEFT, the window settles there at 398 x 210, as it opened"
+  move_to "$main" frame 300 320
+  wait_for 10 client_size_is "$main" 398x210 >/dev/null || fail "moved to LEFT, the client area is not 398x210"
+  drop_at_edge "$main" frame 1010 RIGHT
+  shot "$work/dropped.png" "$main"
+  cmp -s "$work/once.png" "$work/dropped.png" || fail "dropped onto RIGHT, the window is not as it was there"
+  ok "dropped at the edge onto RIGHT, the window settles there at 199 x 105, as it was there"
+  move_to "$main" frame 1500 320
+  wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved to RIGHT again, the client area is not 199x105"
+  sleep 0.5
+  open_failure_box
+  read -r _ _ width _ < <(client_geometry "$box")
+  drop_at_edge "$box" client $((1195 - width / 2)) LEFT
+  shot "${shot_file%.png}-box.png" "$(frame_of "$box")"
+  read -r _ _ width _ < <(client_geometry "$box")
+  drop_at_edge "$box" client $((1205 - width / 2)) RIGHT
+  ok "the failure box dropped at the edge onto either monitor settles there, laid out for it"
+  close_failure_box
   shot "${shot_file%.png}-window.png" "$(frame_of "$main")"
   echo "1 passed, 0 failed"
   exit 0

@@ -50,6 +50,7 @@
 #include "failure_box.h"
 #include "push_button.h"
 #include "random_source.h"
+#include "screen_scale.h"
 #include "spin_edit.h"
 
 namespace {
@@ -419,6 +420,8 @@ class WindowTest : public QObject {
   void captionsAreDrawnWholeAtTheScreensScale_data();
   void captionsAreDrawnWholeAtTheScreensScale();
   void followsTheScaleOfTheScreenItMovesTo();
+  void laidOutAgainItStaysOnItsScreen_data();
+  void laidOutAgainItStaysOnItsScreen();
   void toolkitTextsFollowTheLocale();
   void rightToLeftDesktopMirrorsOnlyQtsOwn();
   void failureBoxIsMirroredWithItsWidth();
@@ -714,6 +717,47 @@ QStringList MenuTexts(QLineEdit* field) {
     if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
   }
   return texts;
+}
+
+void WindowTest::laidOutAgainItStaysOnItsScreen_data() {
+  // Two monitors of 1200 x 1200 device pixels side by side, the left one at
+  // scale 2; the window's client area before and after, in device pixels.
+  QTest::addColumn<QRect>("screen");  // the one that holds its centre before
+  QTest::addColumn<QRect>("before");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QPoint>("corner");
+  const QRect left(0, 0, 1200, 1200), right(1200, 0, 1200, 1200), top(0, 0, 1200, 1200);
+  // clang-format off
+  QTest::newRow("grows well inside: stays") << left << QRect(300, 340, 199, 105) << QSize(398, 210) << QPoint(300, 340);
+  QTest::newRow("shrinks well inside: stays") << right << QRect(1500, 340, 398, 210) << QSize(199, 105) << QPoint(1500, 340);
+  QTest::newRow("grows over the right edge: keeps its right edge, and its top")
+      << left << QRect(1096, 340, 199, 105) << QSize(398, 210) << QPoint(897, 340);
+  QTest::newRow("shrinks over the left edge: keeps its right edge, and its top")
+      << right << QRect(1011, 340, 398, 210) << QSize(199, 105) << QPoint(1210, 340);
+  QTest::newRow("grows to just on the edge: stays") << left << QRect(1000, 340, 199, 105) << QSize(398, 210)
+                                                    << QPoint(1000, 340);
+  QTest::newRow("grows over the bottom edge, the monitor above: keeps its bottom edge, and its left")
+      << top << QRect(300, 1100, 199, 105) << QSize(398, 210) << QPoint(300, 995);
+  QTest::newRow("shrinks over the top edge, the monitor below: keeps its bottom edge")
+      << QRect(0, 1200, 1200, 1200) << QRect(300, 1100, 398, 210) << QSize(199, 105) << QPoint(300, 1205);
+  QTest::newRow("at scale 1.5, grows over the right edge") << QRect(0, 0, 1800, 1200) << QRect(1690, 340, 199, 105)
+                                                            << QSize(299, 158) << QPoint(1590, 340);
+  QTest::newRow("centre on no screen, dragged partly off the desktop: stays")
+      << left << QRect(-150, 340, 199, 105) << QSize(398, 210) << QPoint(-150, 340);
+  // clang-format on
+}
+
+// Laid out again for the screen it has settled on, a window grows or shrinks
+// away from an edge its new size would carry its centre over, and stays put
+// otherwise; its centre ends on that screen.
+void WindowTest::laidOutAgainItStaysOnItsScreen() {
+  QFETCH(QRect, screen);
+  QFETCH(QRect, before);
+  QFETCH(QSize, size);
+  QFETCH(QPoint, corner);
+  const QPoint got = CornerOnScreen(before, size, screen);
+  QCOMPARE(got, corner);
+  if (screen.contains(before.center())) QVERIFY(screen.contains(QRect(got, size).center()));
 }
 
 // Qt's own texts in the desktop's language where Qt has a translation, the
