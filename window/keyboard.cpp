@@ -35,7 +35,8 @@ void TKeys::Agree(const Keymap& down) {
 }
 
 void TKeys::Leave(const QWidget* window) {
-  reports_.push_back({Reported::Kind::kFocusLeft, 0, 0, window});
+  reports_.push_back({Reported::Kind::kFocusLeft, 0, 0});
+  windowsLeft_.push_back(window);
   PassBetweenKeys();
 }
 
@@ -79,9 +80,12 @@ void TKeys::Pass(const Reported& report) {
     case Reported::Kind::kRepeat:
       break;
     case Reported::Kind::kFocusLeft: {
-      Forget(owners_, report.window);
-      Forget(keys_, report.window);
-      if (pressesEnded_) pressesEnded_(report.window);
+      // Passed in the order reported, as every report is.
+      const QWidget* window = windowsLeft_.front();
+      windowsLeft_.pop_front();
+      Forget(owners_, window);
+      Forget(keys_, window);
+      if (pressesEnded_) pressesEnded_(window);
       break;
     }
     default:
@@ -107,4 +111,5 @@ void TKeys::Clear() {
   owners_.clear();
   keys_.clear();
   reports_.clear();
+  windowsLeft_.clear();
 }

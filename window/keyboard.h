@@ -96,7 +96,6 @@ class TKeys {
     Kind kind;
     quint32 code;
     quint64 time;
-    const QWidget* window = nullptr;  // the one the focus left; compared, never used
 
     bool isKey() const { return kind != Kind::kOutOfSight && kind != Kind::kFocusLeft; }
   };
@@ -113,5 +112,8 @@ class TKeys {
   QHash<quint32, Owner> owners_;  // reported keys, by code, as of the last event taken
   QHash<qint64, Owner> keys_;     // events no one reported: by code, or by minus Qt's key without one
   std::deque<Reported> reports_;  // reported, not yet taken
+  // The windows the focus left, in the order of their reports among them:
+  // kept apart, so that the reports of keys stay small.
+  std::deque<const QWidget*> windowsLeft_;
   std::function<void(const QWidget*)> pressesEnded_;
 };
