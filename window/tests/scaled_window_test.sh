@@ -188,6 +188,15 @@ drop_at_edge() {
   [ "$(client_geometry "$1")" = "$x $y ${now/x/ }" ] || fail "dropped at $3 onto $4, it moved on to $(client_geometry "$1")"
 }
 
+# window_dropped X SIDE LOOK: the main window dropped at the edge onto SIDE
+# (drop_at_edge) looks pixel for pixel as LOOK, a shot of it laid out there.
+window_dropped() {
+  drop_at_edge "$main" frame "$1" "$2"
+  shot "$work/dropped.png" "$main"
+  cmp -s "$3" "$work/dropped.png" || fail "dropped onto $2, the window is not as it was laid out there"
+  ok "dropped at the edge onto $2, the window settles there, as it was laid out there"
+}
+
 cd "$work"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
 if [ "$how" = two-monitors-twm ]; then
@@ -279,16 +288,10 @@ if [ "$how" = two-monitors-mirrored ]; then
   wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved to RIGHT, the client area is not 199x105"
   sleep 0.5
   shot "$work/once.png" "$main"
-  drop_at_edge "$main" frame 1095 LEFT
-  shot "$work/dropped.png" "$main"
-  cmp -s "$work/twice.png" "$work/dropped.png" || fail "dropped onto LEFT, the window is not as it opened there"
-  ok "dropped at the edge onto LEFT, the window settles there at 398 x 210, as it opened"
+  window_dropped 1095 LEFT "$work/twice.png"
   move_to "$main" frame 300 320
   wait_for 10 client_size_is "$main" 398x210 >/dev/null || fail "moved to LEFT, the client area is not 398x210"
-  drop_at_edge "$main" frame 1010 RIGHT
-  shot "$work/dropped.png" "$main"
-  cmp -s "$work/once.png" "$work/dropped.png" || fail "dropped onto RIGHT, the window is not as it was there"
-  ok "dropped at the edge onto RIGHT, the window settles there at 199 x 105, as it was there"
+  window_dropped 1010 RIGHT "$work/once.png"
   move_to "$main" frame 1500 320
   wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved to RIGHT again, the client area is not 199x105"
   sleep 0.5
