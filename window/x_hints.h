@@ -10,7 +10,8 @@ class QWindow;
 // Where a top-level window is on X, in the screen's device pixels.
 struct TXPlace {
   QRect client;  // the client area
-  QPoint frame;  // the top-left corner of the window manager's frame around it; the client's without one
+  QPoint frame;  // the top-left corner of the window manager's frame around it, inside the frame's
+                 // border (where a move request puts it); the client area's without a frame
 };
 
 // The place of `window`, a top-level window with its native window created.
