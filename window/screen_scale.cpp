@@ -55,25 +55,30 @@ class ScaleWatch : public QObject {
     // Placed by the corner Qt placed it by until the first layout: from then
     // on, Qt switches the hints as the screen changes.
     if (place && !byFrame_) byFrame_ = PlacedByFrame(native_);
+    const bool keepPlace = place && byFrame_;
+    // How far its corner moves, in device pixels, as it takes `size` at the
+    // new scale: nowhere unless that would carry it to another screen.
     const QRect screen = DeviceGeometry(window_->screen());
-    if (place && byFrame_) {
+    const auto shiftFor = [&](QSize size) {
+      return CornerOnScreen(place->client, size * ratio, screen) - place->client.topLeft();
+    };
+    if (keepPlace) {
       // Qt's resize names the corner it has for the window: where the new
       // size would carry it over an edge, it goes first where it is to grow
       // or shrink from, at its old size, so that at no moment does its centre
       // leave the screen (which Qt would take for a move to another). Its
-      // size there is about its last layout's at the new scale.
-      const QSize about = (window_->minimumSize().isEmpty() ? window_->size() : window_->minimumSize()) * ratio;
-      const QPoint shift = CornerOnScreen(place->client, about, screen) - place->client.topLeft();
+      // size there is about its last layout's.
+      const QPoint shift = shiftFor(window_->minimumSize().isEmpty() ? window_->size() : window_->minimumSize());
       if (!shift.isNull()) native_->setPosition(native_->position() + shift / ratio);
     }
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     relayOut_();
-    if (!place || !byFrame_) return;
     // Resized, it stays where the window manager put it, to the device pixel,
     // unless that would carry it to another screen.
-    const QPoint shift = CornerOnScreen(place->client, window_->size() * ratio, screen) - place->client.topLeft();
-    KeepPlace(native_, (*byFrame_ ? place->frame : place->client.topLeft()) + shift, *byFrame_);
+    if (keepPlace) {
+      KeepPlace(native_, (*byFrame_ ? place->frame : place->client.topLeft()) + shiftFor(window_->size()), *byFrame_);
+    }
   }
 
   // `screen`'s geometry in device pixels: Qt keeps a screen's corner as the
