@@ -157,6 +157,9 @@ move_to() {
   lands_at "$1" "$2" "$3,$4" "moved to $3,$4"
 }
 
+# side_of X WIDTH: the monitor, LEFT or RIGHT, that holds the centre of a
+# client area WIDTH wide whose left edge is at X.
+side_of() { [ $(($1 + $2 / 2)) -lt 1200 ] && echo LEFT || echo RIGHT; }
 # drop_at_edge WINDOW CORNER X SIDE: moved by a program so that its CORNER
 # (frame or client) is at X,320, which puts its centre just over the edge
 # between the monitors onto SIDE (LEFT or RIGHT), it settles within a second
@@ -164,28 +167,28 @@ move_to() {
 # take 4 pixels), its centre on SIDE, its client area as high as the move put
 # it, and the right edge of it where the move put it.
 drop_at_edge() {
-  local x y width height put_x put_y factor now
+  local x y fx fy width height put_x put_y factor settled now_x now_width
   read -r x y width height < <(client_geometry "$1")
   put_x=$3 put_y=320
   if [ "$2" = frame ]; then
     IFS=, read -r fx fy < <(frame_origin "$1")
     put_x=$((put_x + x - fx)) put_y=$((put_y + y - fy))
   fi
-  [ $((put_x + width / 2 < 1200)) = $([ "$4" = LEFT ] && echo 1 || echo 0) ] || fail "$3 does not put the centre on $4"
+  [ "$(side_of "$put_x" "$width")" = "$4" ] || fail "$3 does not put the centre on $4"
   factor="*2"
-  [ $((x + width / 2 < 1200)) = 1 ] && factor=/2
+  [ "$(side_of "$x" "$width")" = LEFT ] && factor=/2
   xdotool windowmove "$1" "$3" 320
   wait_for 2 client_size_about "$1" $((width $factor)) $((height $factor)) >/dev/null \
     || fail "dropped at $3 onto $4, the ${width}x$height client area is $(client_geometry "$1")"
+  settled=$(client_geometry "$1")
   sleep 1
-  read -r x y now < <(client_geometry "$1" | awk '{print $1, $2, $3 "x" $4}')
-  [ $((x + ${now%x*} / 2 < 1200)) = $([ "$4" = LEFT ] && echo 1 || echo 0) ] \
-    || fail "dropped at $3 onto $4, the window settled with its centre on the other monitor: $(client_geometry "$1")"
-  [ "$y" = "$put_y" ] || fail "dropped at $3 onto $4, the client area is at y $y, not $put_y as put ($(client_geometry "$1"), frame $(frame_origin "$1"))"
-  [ $((x + ${now%x*})) = $((put_x + width)) ] \
-    || fail "dropped at $3 onto $4, its right edge is at $((x + ${now%x*})), not $((put_x + width)) as put"
-  wait_for 2 client_size_is "$1" "$now" >/dev/null || fail "dropped at $3 onto $4, it went on changing"
-  [ "$(client_geometry "$1")" = "$x $y ${now/x/ }" ] || fail "dropped at $3 onto $4, it moved on to $(client_geometry "$1")"
+  [ "$(client_geometry "$1")" = "$settled" ] || fail "dropped at $3 onto $4, it moved on from $settled to $(client_geometry "$1")"
+  read -r now_x y now_width _ <<<"$settled"
+  [ "$(side_of "$now_x" "$now_width")" = "$4" ] \
+    || fail "dropped at $3 onto $4, the window settled with its centre on the other monitor: $settled"
+  [ "$y" = "$put_y" ] || fail "dropped at $3 onto $4, the client area is at y $y, not $put_y as put ($settled, frame $(frame_origin "$1"))"
+  [ $((now_x + now_width)) = $((put_x + width)) ] \
+    || fail "dropped at $3 onto $4, its right edge is at $((now_x + now_width)), not $((put_x + width)) as put"
 }
 
 # window_dropped X SIDE LOOK: the main window dropped at the edge onto SIDE
