@@ -720,13 +720,13 @@ QStringList MenuTexts(QLineEdit* field) {
 }
 
 void WindowTest::laidOutAgainItStaysOnItsScreen_data() {
-  // Two monitors of 1200 x 1200 device pixels side by side, the left one at
-  // scale 2; the window's client area before and after, in device pixels.
+  // Monitors of 1200 x 1200 device pixels, side by side or one above the
+  // other; the window's client area before and after, in device pixels.
   QTest::addColumn<QRect>("screen");  // the one that holds its centre before
   QTest::addColumn<QRect>("before");
   QTest::addColumn<QSize>("size");
   QTest::addColumn<QPoint>("corner");
-  const QRect left(0, 0, 1200, 1200), right(1200, 0, 1200, 1200), top(0, 0, 1200, 1200);
+  const QRect left(0, 0, 1200, 1200), right(1200, 0, 1200, 1200), below(0, 1200, 1200, 1200);
   // clang-format off
   QTest::newRow("grows well inside: stays") << left << QRect(300, 340, 199, 105) << QSize(398, 210) << QPoint(300, 340);
   QTest::newRow("shrinks well inside: stays") << right << QRect(1500, 340, 398, 210) << QSize(199, 105) << QPoint(1500, 340);
@@ -737,9 +737,9 @@ void WindowTest::laidOutAgainItStaysOnItsScreen_data() {
   QTest::newRow("grows to just on the edge: stays") << left << QRect(1000, 340, 199, 105) << QSize(398, 210)
                                                     << QPoint(1000, 340);
   QTest::newRow("grows over the bottom edge, the monitor above: keeps its bottom edge, and its left")
-      << top << QRect(300, 1100, 199, 105) << QSize(398, 210) << QPoint(300, 995);
+      << left << QRect(300, 1100, 199, 105) << QSize(398, 210) << QPoint(300, 995);
   QTest::newRow("shrinks over the top edge, the monitor below: keeps its bottom edge")
-      << QRect(0, 1200, 1200, 1200) << QRect(300, 1100, 398, 210) << QSize(199, 105) << QPoint(300, 1205);
+      << below << QRect(300, 1100, 398, 210) << QSize(199, 105) << QPoint(300, 1205);
   QTest::newRow("at scale 1.5, grows over the right edge") << QRect(0, 0, 1800, 1200) << QRect(1690, 340, 199, 105)
                                                             << QSize(299, 158) << QPoint(1590, 340);
   QTest::newRow("centre on no screen, dragged partly off the desktop: stays")
