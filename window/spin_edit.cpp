@@ -223,12 +223,34 @@ bool TSpinEdit::Fits(const QString& incoming) const {
   return CharacterCount(text().replace(start, length, incoming)) <= typingLimit_;
 }
 
+namespace {
+
+// A character that shows nothing where it stands: a format character, white
+// space, a control character, or a filler drawn empty. Typing admits none of
+// them, so a paste keeps none, and the box never shows less than it holds.
+bool IsBlank(char32_t c) {
+  switch (c) {
+    case U'\u115F':  // Hangul fillers
+    case U'\u1160':
+    case U'\u3164':
+    case U'\uFFA0':
+    case U'\u2800':  // the empty braille cell
+      return true;
+    default: {
+      const QChar::Category category = QChar::category(c);
+      return category == QChar::Other_Format || category == QChar::Other_Control || QChar::isSpace(c);
+    }
+  }
+}
+
+}  // namespace
+
 QString TSpinEdit::Readable(const QString& pasted) {
   QString readable;
   for (const char32_t c : pasted.normalized(QString::NormalizationForm_KC).toUcs4()) {
-    if (QChar::category(c) != QChar::Other_Format) readable += QString::fromUcs4(&c, 1);
+    if (!IsBlank(c)) readable += QString::fromUcs4(&c, 1);
   }
-  return readable.trimmed();
+  return readable;
 }
 
 QString TSpinEdit::Admit(const QString& incoming, Entry how) const {
@@ -242,7 +264,7 @@ QString TSpinEdit::Admit(const QString& incoming, Entry how) const {
   // An insertion merges with its neighbours at its two ends at most, so more
   // than two characters past the limit never fit. Only as much of the paste
   // is read as gives one readable character more than that: a cut can change
-  // only the last character, and only trailing space is trimmed. So a huge
+  // only the last character, as blanks are dropped one by one. So a huge
   // paste costs no more than a short one.
   QString readable;
   if (typingLimit_ <= 0) {

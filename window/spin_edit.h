@@ -56,7 +56,8 @@ class TSpinButton : public QWidget {
 // and Down keys add or subtract 1, clamped to the range. Typing takes digits,
 // "+", "-", the locale's decimal separator and control characters but Enter;
 // anything else is refused with a beep. Pasted, dropped and assistive tools'
-// text is taken as the user reads it (see Readable()) and not filtered.
+// text is taken as the user reads it (see Readable()): it keeps no blank,
+// which typing never enters either, and is not filtered otherwise.
 // Whatever enters, the text that results holds at most typingLimit()
 // characters, counted as the user sees them (an emoji is one, and is never
 // split); text written by steps or setValue() is not bound by it. Entering the
@@ -97,8 +98,9 @@ class TSpinEdit : public QLineEdit {
   static int ParseValue(const QString& text, int fallback);
 
   // Pasted text as the user reads it: compatibility forms folded (NFKC, so
-  // full-width digits become ASCII ones), invisible format characters (Cf)
-  // dropped, and white space around it trimmed.
+  // full-width digits become ASCII ones), and every blank dropped, wherever
+  // it stands: white space, line breaks and tabs, control and invisible
+  // format characters (Cc, Cf), the Hangul fillers and the empty braille cell.
   static QString Readable(const QString& pasted);
 
  signals:

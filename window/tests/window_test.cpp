@@ -186,6 +186,7 @@ QByteArray ReadFile(const QString& name) {
 // One way for text to enter a size box.
 struct WayIn {
   void (*enter)(TSpinEdit* box, const QString& text) = nullptr;
+  bool Available() const;  // the middle button needs a selection clipboard
 };
 
 void PasteWithKeys(TSpinEdit* box, const QString& text) {
@@ -212,6 +213,10 @@ void PasteFromMenu(TSpinEdit* box, const QString& text) {
 void PasteWithMiddleButton(TSpinEdit* box, const QString& text) {
   QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
   QTest::mouseClick(box, Qt::MiddleButton, {}, QPoint(box->width() - 20, box->height() / 2));
+}
+
+bool WayIn::Available() const {
+  return enter != PasteWithMiddleButton || QGuiApplication::clipboard()->supportsSelection();
 }
 
 void DropOn(TSpinEdit* box, const QString& text) {
@@ -437,6 +442,8 @@ class WindowTest : public QObject {
   void typingIsFilteredAndLimited();
   void everyWayInGoesThroughOneGate_data();
   void everyWayInGoesThroughOneGate();
+  void pasteKeepsNoBlank_data();
+  void pasteKeepsNoBlank();
   void typingCountsCharactersNotCodeUnits();
   void arrowKeysAndSpinButtonsStepWithinTheRange_data();
   void arrowKeysAndSpinButtonsStepWithinTheRange();
@@ -982,10 +989,10 @@ void WindowTest::everyWayInGoesThroughOneGate_data() {
   QTest::newRow("zero-width space dropped") << drop << "" << "12\u200b" << "12" << 3;
   QTest::newRow("space around trimmed") << menu << "" << " 12 \n" << "12" << 3;
   QTest::newRow("full-width digits") << keys << "" << "\uff11\uff12" << "12" << 3;
-  QTest::newRow("space inside stays") << keys << "" << "1 2" << "1 2" << 3;
+  QTest::newRow("space inside dropped") << keys << "" << "1 2" << "12" << 3;
   // A long paste is read only as far as the limit uses, with the same result.
   QTest::newRow("long space before the digits") << keys << "" << QString(200, QLatin1Char(' ')) + "12" << "12" << 3;
-  QTest::newRow("long space between the digits") << keys << "" << "1" + QString(200, QLatin1Char(' ')) + "2" << "1  " << 3;
+  QTest::newRow("long space between the digits") << keys << "" << "1" + QString(200, QLatin1Char(' ')) + "2" << "12" << 3;
   QTest::newRow("long invisible run before the digits") << drop << "" << QString(200, QChar(0x200B)) + "12" << "12" << 3;
   // The limit holds for the text that results, even with the cursor inside a
   // flag: "\U0001F1E6|\U0001F1E8" is one character with the cursor between its halves.
@@ -1002,9 +1009,7 @@ void WindowTest::everyWayInGoesThroughOneGate() {
   QFETCH(QString, incoming);
   QFETCH(QString, result);
   QFETCH(int, limit);
-  if (way.enter == PasteWithMiddleButton && !QGuiApplication::clipboard()->supportsSelection()) {
-    QSKIP("no selection clipboard on this platform; window_tests_x11 runs this row");
-  }
+  if (!way.Available()) QSKIP("no selection clipboard on this platform; window_tests_x11 runs this row");
   TSpinEdit* box = form_->SpinEdit1;
   box->setTypingLimit(limit);
   box->setFocus();
@@ -1015,6 +1020,56 @@ void WindowTest::everyWayInGoesThroughOneGate() {
   if (back >= 0) box->setCursorPosition(box->cursorPosition() - start.mid(back + 1).toInt());
   way.enter(box, incoming);
   QCOMPARE(box->text(), result);
+}
+
+void WindowTest::pasteKeepsNoBlank_data() {
+  QTest::addColumn<WayIn>("way");
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<int>("width");  // what the box shows and the run writes
+  const std::pair<const char*, WayIn> ways[] = {
+      {"clipboard", {PasteWithKeys}}, {"selection", {PasteWithMiddleButton}}, {"drop", {DropOn}}};
+  struct Pasted {
+    const char* name;
+    QString text;
+    int width;
+  };
+  const Pasted pastes[] = {
+      {"a line break inside", QStringLiteral("12\n3"), 123},
+      {"a space inside", QStringLiteral("12 3"), 123},
+      {"a carriage return inside", QStringLiteral("12\r3"), 123},
+      {"a tab inside", QStringLiteral("5\t6"), 56},
+      {"an empty braille cell after", QStringLiteral("7\u2800"), 7},
+      {"a Hangul filler after", QStringLiteral("9\u3164"), 9},
+      {"ideographic and no-break spaces inside", QStringLiteral("4\u3000\u00a05"), 45},
+      {"a line end after", QStringLiteral("12\r\n"), 12},
+      {"a tab before", QStringLiteral("\t12"), 12},
+      {"spaces around", QStringLiteral(" 7 "), 7},
+      {"full-width digits", QStringLiteral("\uff11\uff12\uff13"), 123},
+      {"four digits", QStringLiteral("1234"), 123},
+  };
+  for (const auto& [wayName, way] : ways) {
+    for (const Pasted& paste : pastes) {
+      QTest::addRow("%s: %s", wayName, paste.name) << way << paste.text << paste.width;
+    }
+  }
+}
+
+// Blanks inside a paste are dropped, so that the box never holds more than
+// it shows and a run writes the width the box shows.
+void WindowTest::pasteKeepsNoBlank() {
+  QFETCH(WayIn, way);
+  QFETCH(QString, pasted);
+  QFETCH(int, width);
+  if (!way.Available()) QSKIP("no selection clipboard on this platform; window_tests_x11 runs this row");
+  TSpinEdit* box = form_->SpinEdit1;
+  box->setFocus();
+  box->clear();
+  way.enter(box, pasted);
+  QCOMPARE(box->text(), QString::number(width));
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  const QByteArray bytes = ReadFile(QStringLiteral("1.wbmp"));
+  QCOMPARE(bytes.left(4), QByteArray::fromHex("0000") + char(width) + char(100));
+  QCOMPARE(bytes.size(), (width * 100 + 7) / 8);
 }
 
 void WindowTest::typingCountsCharactersNotCodeUnits() {
