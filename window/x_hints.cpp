@@ -39,6 +39,27 @@ std::optional<SizeHints> SizeHintsOf(xcb_connection_t* connection, xcb_window_t 
   return hints;
 }
 
+// The widths of the visible frame's left and top sides around `id`, as the
+// window manager says them in _NET_FRAME_EXTENTS; nothing where it does not.
+std::optional<QPoint> FrameExtentsOf(xcb_connection_t* connection, xcb_window_t id) {
+  static constexpr char kName[] = "_NET_FRAME_EXTENTS";
+  auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, true, sizeof kName - 1, kName), nullptr);
+  if (!atom) return std::nullopt;
+  const xcb_atom_t name = atom->atom;
+  std::free(atom);
+  if (name == XCB_ATOM_NONE) return std::nullopt;
+  auto* reply = xcb_get_property_reply(connection,
+                                       xcb_get_property(connection, false, id, name, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+  if (!reply) return std::nullopt;
+  std::optional<QPoint> extents;
+  if (reply->format == 32 && xcb_get_property_value_length(reply) == 4 * int(sizeof(quint32))) {
+    const auto* sides = static_cast<const quint32*>(xcb_get_property_value(reply));  // left, right, top, bottom
+    extents.emplace(int(sides[0]), int(sides[2]));
+  }
+  std::free(reply);
+  return extents;
+}
+
 // The window manager's frame around `id`: its ancestor just below the root;
 // `id` itself where nothing reparents it.
 std::optional<xcb_window_t> FrameOf(xcb_connection_t* connection, xcb_window_t id) {
@@ -76,10 +97,16 @@ std::optional<TXPlace> PlaceOf(QWindow* window) {
   const xcb_window_t root = geometry->root;
   const QSize size(geometry->width, geometry->height);
   std::free(geometry);
-  const std::optional<xcb_window_t> frame = FrameOf(connection, id);
   const std::optional<QPoint> client = CornerOf(connection, id, root);
+  if (!client) return std::nullopt;
+  // The frame window of mutter and metacity holds invisible resize borders
+  // around the visible frame, which their extents leave out.
+  if (const std::optional<QPoint> extents = FrameExtentsOf(connection, id)) {
+    return TXPlace{QRect(*client, size), *client - *extents};
+  }
+  const std::optional<xcb_window_t> frame = FrameOf(connection, id);
   const std::optional<QPoint> frameCorner = frame ? CornerOf(connection, *frame, root) : std::nullopt;
-  if (!client || !frameCorner) return std::nullopt;
+  if (!frameCorner) return std::nullopt;
   return TXPlace{QRect(*client, size), *frameCorner};
 }
 

@@ -10,14 +10,16 @@ class QWindow;
 // Where a top-level window is on X, in the screen's device pixels.
 struct TXPlace {
   QRect client;  // the client area
-  QPoint frame;  // the top-left corner of the window manager's frame around it, inside the frame's
-                 // border (where a move request puts it); the client area's without a frame
+  QPoint frame;  // the top-left corner of the window manager's visible frame around it, inside the
+                 // frame's border (where a move request puts it); the client area's without a frame
 };
 
 // The place of `window`, a top-level window with its native window created.
-// The frame is the window's ancestor just below the root, as Qt finds it, so
-// a window manager that sets no _NET_FRAME_EXTENTS is no different. Nothing
-// where Qt does not use X, or X does not answer.
+// The frame is the visible one, as Qt finds it: where the window manager sets
+// _NET_FRAME_EXTENTS on the window, the client area less those (mutter's and
+// metacity's frame window is larger, with invisible borders); elsewhere (twm)
+// the window's ancestor just below the root. Nothing where Qt does not use X,
+// or X does not answer.
 std::optional<TXPlace> PlaceOf(QWindow* window);
 
 // Whether `window`'s size hints have the window manager place it by its

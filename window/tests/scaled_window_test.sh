@@ -21,9 +21,12 @@
 # put, growing or shrinking away from the edge. With two-monitors-twm, as
 # two-monitors under twm, which frames the window but sets no
 # _NET_FRAME_EXTENTS: moved to either monitor, the window is where twm puts
-# it, as on its own monitor. Leaves screenshots of the window and of the box
+# it, as on its own monitor. With two-monitors-metacity, as two-monitors under
+# metacity (GNOME Flashback), whose frame window holds invisible borders
+# around the visible frame. Leaves screenshots of the window and of the box
 # for a person to look at.
-#   scaled_window_test.sh xft-dpi|screen-scale-factors|two-monitors|two-monitors-mirrored|two-monitors-twm
+#   scaled_window_test.sh xft-dpi|screen-scale-factors|two-monitors|two-monitors-mirrored|two-monitors-twm|
+#                         two-monitors-metacity
 #                         PATH/TO/blotterwisp SHOT.png
 set -euo pipefail
 
@@ -202,20 +205,29 @@ window_dropped() {
 
 cd "$work"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
-if [ "$how" = two-monitors-twm ]; then
-  twm >/dev/null 2>&1 &
-  manager_pid=$!
-else
-  start_openbox || fail "openbox did not start"
-fi
+case "$how" in
+  two-monitors-twm)
+    twm >/dev/null 2>&1 &
+    manager_pid=$!
+    ;;
+  two-monitors-metacity)
+    metacity --replace >/dev/null 2>&1 &
+    manager_pid=$!
+    wait_for 20 wm_running >/dev/null || fail "metacity did not start"
+    ;;
+  *) start_openbox || fail "openbox did not start" ;;
+esac
 case "$how" in
   xft-dpi) echo "Xft.dpi: 192" | xrdb -merge ;;
   screen-scale-factors) export QT_SCREEN_SCALE_FACTORS=2 ;;
   two-monitors*)
     xrandr --setmonitor LEFT 1200/300x1200/300+0+0 screen >/dev/null
     xrandr --setmonitor RIGHT 1200/300x1200/300+1200+0 none >/dev/null
-    export QT_SCREEN_SCALE_FACTORS="LEFT=1;RIGHT=2"
-    [ "$how" = two-monitors ] || export QT_SCREEN_SCALE_FACTORS="LEFT=2;RIGHT=1"
+    if [ "$how" = two-monitors-mirrored ]; then
+      export QT_SCREEN_SCALE_FACTORS="LEFT=2;RIGHT=1"
+    else
+      export QT_SCREEN_SCALE_FACTORS="LEFT=1;RIGHT=2"
+    fi
     ;;
   *) fail "unknown way to scale: $how" ;;
 esac
@@ -225,7 +237,7 @@ pid=$!
 main=$(wait_for 20 windows_titled Blotterwisp) || fail "the main window did not appear"
 sleep 0.5  # placed and painted
 
-if [ "$how" = two-monitors ]; then
+if [ "$how" = two-monitors ] || [ "$how" = two-monitors-metacity ]; then
   [ "$(client_size_is "$main" 199x105)" = yes ] || fail "on LEFT the client area is not 199x105"
   shot "$work/at-start.png" "$main"
   hints_at_start=$(gravity "$main")
@@ -242,7 +254,7 @@ if [ "$how" = two-monitors ]; then
   [ "$(gravity "$main")" = "$hints_at_start" ] || fail "moved back, the gravity is $(gravity "$main"), not $hints_at_start"
   ok "moved back to LEFT, the window is 199 x 105, pixel for pixel as it opened, gravity $hints_at_start"
   round_trips "$main" 1300
-  ok "dragged to RIGHT and back three times, the window is each time where openbox put it"
+  ok "dragged to RIGHT and back three times, the window is each time where the window manager put it"
   for spot in "1500 300" "300 300" "1500 340" "300 340"; do
     # shellcheck disable=SC2086
     move_to "$main" frame $spot
