@@ -58,7 +58,7 @@ class ScaleWatch : public QObject {
     const bool keepPlace = place && byFrame_;
     // How far its corner moves, in device pixels, as it takes `size` at the
     // new scale: nowhere unless that would carry it to another screen.
-    const QRect screen = DeviceGeometry(window_->screen());
+    const QRect screen = DeviceGeometry(native_, window_->screen());
     const auto shiftFor = [&](QSize size) {
       return CornerOnScreen(place->client, size * ratio, screen) - place->client.topLeft();
     };
@@ -81,10 +81,13 @@ class ScaleWatch : public QObject {
     }
   }
 
-  // `screen`'s geometry in device pixels: Qt keeps a screen's corner as the
-  // device has it and scales its size only.
-  static QRect DeviceGeometry(const QScreen* screen) {
-    return QRect(screen->geometry().topLeft(), screen->geometry().size() * screen->devicePixelRatio());
+  // `screen`'s geometry in device pixels. Qt keeps a screen's corner as the
+  // device has it and scales its size only, rounded: the X monitor at that
+  // corner has the size to the pixel.
+  static QRect DeviceGeometry(QWindow* window, const QScreen* screen) {
+    const QRect logical = screen->geometry();
+    const std::optional<QRect> device = window ? DeviceGeometryOf(window, logical.topLeft()) : std::nullopt;
+    return device.value_or(QRect(logical.topLeft(), logical.size() * screen->devicePixelRatio()));
   }
 
   QWidget* window_;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #ifdef BLOTTERWISP_HAVE_X
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -132,8 +133,30 @@ void KeepPlace(QWindow* window, QPoint corner, bool byFrame) {
   xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
   xcb_flush(connection);
 }
+std::optional<QRect> DeviceGeometryOf(QWindow* window, QPoint corner) {
+  xcb_connection_t* connection = Connection(window);
+  if (!connection) return std::nullopt;
+  auto* geometry = xcb_get_geometry_reply(
+      connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window->winId())), nullptr);
+  if (!geometry) return std::nullopt;
+  const xcb_window_t root = geometry->root;
+  std::free(geometry);
+  auto* monitors = xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, root, true), nullptr);
+  if (!monitors) return std::nullopt;
+  std::optional<QRect> found;
+  for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem > 0; xcb_randr_monitor_info_next(&it)) {
+    const QRect monitor(it.data->x, it.data->y, it.data->width, it.data->height);
+    if (monitor.topLeft() == corner) {
+      found = monitor;
+      break;
+    }
+  }
+  std::free(monitors);
+  return found;
+}
 #else
 std::optional<TXPlace> PlaceOf(QWindow* /*window*/) { return std::nullopt; }
+std::optional<QRect> DeviceGeometryOf(QWindow* /*window*/, QPoint /*corner*/) { return std::nullopt; }
 std::optional<bool> PlacedByFrame(QWindow* /*window*/) { return std::nullopt; }
 void KeepPlace(QWindow* /*window*/, QPoint /*corner*/, bool /*byFrame*/) {}
 #endif
