@@ -21,13 +21,24 @@ namespace {
 // would be resized, and be taken to move again.
 constexpr int kSettleMs = 100;
 
+// How often, and how many times at most, the window's size is read while the
+// window manager has not yet answered the resize.
+constexpr int kAnswerPollMs = 10;
+constexpr int kAnswerPolls = 30;
+
 class ScaleWatch : public QObject {
  public:
   ScaleWatch(QWidget* window, std::function<void()> relayOut)
-      : QObject(window), window_(window), relayOut_(std::move(relayOut)), settle_(new QTimer(this)) {
+      : QObject(window),
+        window_(window),
+        relayOut_(std::move(relayOut)),
+        settle_(new QTimer(this)),
+        answer_(new QTimer(this)) {
     settle_->setSingleShot(true);
     settle_->setInterval(kSettleMs);
     connect(settle_, &QTimer::timeout, this, &ScaleWatch::Follow);
+    answer_->setInterval(kAnswerPollMs);
+    connect(answer_, &QTimer::timeout, this, &ScaleWatch::Settle);
     window->installEventFilter(this);
   }
 
@@ -56,29 +67,43 @@ class ScaleWatch : public QObject {
     // on, Qt switches the hints as the screen changes.
     if (place && !byFrame_) byFrame_ = PlacedByFrame(native_);
     const bool keepPlace = place && byFrame_;
-    // How far its corner moves, in device pixels, as it takes `size` at the
-    // new scale: nowhere unless that would carry it to another screen.
-    const QRect screen = DeviceGeometry(native_, window_->screen());
-    const auto shiftFor = [&](QSize size) {
-      return CornerOnScreen(place->client, size * ratio, screen) - place->client.topLeft();
-    };
     if (keepPlace) {
       // Qt's resize names the corner it has for the window: where the new
       // size would carry it over an edge, it goes first where it is to grow
       // or shrink from, at its old size, so that at no moment does its centre
       // leave the screen (which Qt would take for a move to another). Its
       // size there is about its last layout's.
-      const QPoint shift = shiftFor(window_->minimumSize().isEmpty() ? window_->size() : window_->minimumSize());
+      screen_ = DeviceGeometry(native_, window_->screen());
+      before_ = *place;
+      const QSize estimate = (window_->minimumSize().isEmpty() ? window_->size() : window_->minimumSize()) * ratio;
+      const QPoint shift = CornerOnScreen(before_.client, estimate, screen_) - before_.client.topLeft();
       if (!shift.isNull()) native_->setPosition(native_->position() + shift / ratio);
     }
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     relayOut_();
-    // Resized, it stays where the window manager put it, to the device pixel,
-    // unless that would carry it to another screen.
     if (keepPlace) {
-      KeepPlace(native_, (*byFrame_ ? place->frame : place->client.topLeft()) + shiftFor(window_->size()), *byFrame_);
+      polls_ = 0;
+      answer_->start();
     }
+  }
+
+  // Resized, it stays where the window manager put it, to the device pixel,
+  // unless its size as the window manager gave it would carry it to another
+  // screen. That last request waits for the window manager's answer to Qt's
+  // resize: openbox reads the hints only as it comes to their change, so
+  // hints of ours set before it had come to Qt's resize would place Qt's
+  // request by our corner, and ours by Qt's.
+  void Settle() {
+    const std::optional<TXPlace> now = native_ ? PlaceOf(native_) : std::nullopt;
+    if (!now) {
+      answer_->stop();
+      return;
+    }
+    if (now->client.size() == before_.client.size() && ++polls_ < kAnswerPolls) return;
+    answer_->stop();
+    const QPoint shift = CornerOnScreen(before_.client, now->client.size(), screen_) - before_.client.topLeft();
+    KeepPlace(native_, (*byFrame_ ? before_.frame : before_.client.topLeft()) + shift, *byFrame_);
   }
 
   // `screen`'s geometry in device pixels. Qt keeps a screen's corner as the
@@ -93,6 +118,10 @@ class ScaleWatch : public QObject {
   QWidget* window_;
   std::function<void()> relayOut_;
   QTimer* settle_;
+  QTimer* answer_;  // reads the size until the window manager has answered the resize
+  int polls_ = 0;
+  TXPlace before_;               // its place before the resize, on X
+  QRect screen_;                 // the screen it was laid out for, in device pixels
   QPointer<QWindow> native_;     // once shown
   qreal ratio_ = 0;              // the device pixel ratio it was last laid out for; none yet
   std::optional<bool> byFrame_;  // placed by its frame's corner, as Qt had it before the first layout
