@@ -69,7 +69,8 @@ void TForm1::SetUpWindow() {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   setFixedSize(kClientArea);  // the border cannot be dragged
-  move(192, 107);             // the frame's top-left corner, not centred
+  HoldFixedSize(this);
+  move(192, 107);  // the frame's top-left corner, not centred
   // Its layout is fixed, left to right, in every language; on a right-to-left
   // desktop only Qt's own boxes and menus are mirrored.
   setLayoutDirection(Qt::LeftToRight);

@@ -86,11 +86,13 @@ void TFailureBox::RelayOut() {
   // at the scale it is on.
   setText(Breakable(message_));
   BreakForWidth();
+  HoldFixedSize(this);
 }
 
 void TFailureBox::showEvent(QShowEvent* event) {
   QMessageBox::showEvent(event);  // sizes the box
   BreakForWidth();
+  HoldFixedSize(this);
 }
 
 void TFailureBox::BreakForWidth() {

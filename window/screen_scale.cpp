@@ -131,6 +131,8 @@ class ScaleWatch : public QObject {
 
 void FollowScreenScale(QWidget* window, std::function<void()> relayOut) { new ScaleWatch(window, std::move(relayOut)); }
 
+void HoldFixedSize(QWidget* window) { window->setBaseSize(window->minimumSize()); }
+
 QPoint CornerOnScreen(const QRect& before, QSize size, const QRect& screen) {
   // With its corner kept, a window's centre moves right and down as it grows,
   // left and up as it shrinks: it can only leave by the right or bottom edge

@@ -22,6 +22,14 @@ class QWidget;
 // The watch lives as long as `window`.
 void FollowScreenScale(QWidget* window, std::function<void()> relayOut);
 
+// Has a window manager give `window`, a top-level widget of fixed size, that
+// size to the device pixel, by making it the base size of its size hints.
+// At a fractional scale Qt asks for sizes in steps of the rounded scale (2
+// device pixels at 1.5 and 1.75) from a base of 0, and a window manager that
+// keeps to the steps (openbox) cuts an odd size by a pixel. Call it whenever
+// the fixed size is set.
+void HoldFixedSize(QWidget* window);
+
 // Where the top-left corner of a client area that was `before` goes as it
 // takes `size`, all in device pixels, so that its centre stays on `screen`:
 // `before`'s own corner where the centre stays, or where `screen` does not
