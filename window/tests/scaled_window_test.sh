@@ -23,15 +23,21 @@
 # _NET_FRAME_EXTENTS: moved to either monitor, the window is where twm puts
 # it, as on its own monitor. With two-monitors-metacity, as two-monitors under
 # metacity (GNOME Flashback), whose frame window holds invisible borders
-# around the visible frame. Leaves screenshots of the window and of the box
-# for a person to look at.
+# around the visible frame. With three-monitors (under openbox) and
+# three-monitors-bare (no window manager), three monitors of 1000 x 1000
+# device pixels at 1.75, 1.25 and 1, in a row and then stacked: the window
+# and the box laid out on the second and dropped so that the centre of their
+# size on the first falls on its last device-pixel column (row) settle there
+# at once, laid out for it, where they were put. Leaves screenshots of the
+# window and of the box for a person to look at.
 #   scaled_window_test.sh xft-dpi|screen-scale-factors|two-monitors|two-monitors-mirrored|two-monitors-twm|
-#                         two-monitors-metacity
+#                         two-monitors-metacity|three-monitors|three-monitors-bare
 #                         PATH/TO/blotterwisp SHOT.png
 set -euo pipefail
 
 source "$(dirname "$0")/../../scripts/x_session.sh"
 [[ "$1" = two-monitors* ]] && xvfb_screen=2400x1200x24
+[[ "$1" = three-monitors* ]] && xvfb_screen=3000x3000x24
 under_xvfb "$0" "$@"
 
 how=$1
@@ -194,6 +200,26 @@ drop_at_edge() {
     || fail "dropped at $3 onto $4, its right edge is at $((now_x + now_width)), not $((put_x + width)) as put"
 }
 
+# drop_on_last_line WINDOW CORNER WAY WIDTH HEIGHT: moved by a program so that
+# the centre of its client area at WIDTH x HEIGHT (its size on monitor A)
+# falls on A's last device-pixel column (WAY row) or row (WAY column), on the
+# x or y 999, it settles at once, laid out for A, where it was put, and stays.
+drop_on_last_line() {
+  local cx cy width height fx fy x y settled
+  read -r cx cy width height < <(client_geometry "$1")
+  fx=$cx fy=$cy  # the corner a move places: the frame's, or the client area's
+  if [ "$2" = frame ] && [ -n "$(wm_running)" ]; then IFS=, read -r fx fy < <(frame_origin "$1"); fi
+  x=$cx y=$cy
+  if [ "$3" = row ]; then x=$((999 - ($4 - 1) / 2)); else y=$((999 - ($5 - 1) / 2)); fi
+  xdotool windowmove "$1" $((x - cx + fx)) $((y - cy + fy))
+  wait_for 2 client_size_about "$1" "$4" "$5" >/dev/null \
+    || fail "$3: the ${width}x$height client area put at $x,$y is $(client_geometry "$1"), not laid out for A at $4x$5"
+  settled=$(client_geometry "$1")
+  sleep 1
+  [ "$(client_geometry "$1")" = "$settled" ] || fail "$3: put at $x,$y, it moved on from $settled to $(client_geometry "$1")"
+  [ "${settled% * *}" = "$x $y" ] || fail "$3: put at $x,$y to be laid out for A, the client area is $settled"
+}
+
 # window_dropped X SIDE LOOK: the main window dropped at the edge onto SIDE
 # (drop_at_edge) looks pixel for pixel as LOOK, a shot of it laid out there.
 window_dropped() {
@@ -206,6 +232,7 @@ window_dropped() {
 cd "$work"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
 case "$how" in
+  three-monitors-bare) ;;
   two-monitors-twm)
     twm >/dev/null 2>&1 &
     manager_pid=$!
@@ -220,6 +247,7 @@ esac
 case "$how" in
   xft-dpi) echo "Xft.dpi: 192" | xrdb -merge ;;
   screen-scale-factors) export QT_SCREEN_SCALE_FACTORS=2 ;;
+  three-monitors*) ;;
   two-monitors*)
     xrandr --setmonitor LEFT 1200/300x1200/300+0+0 screen >/dev/null
     xrandr --setmonitor RIGHT 1200/300x1200/300+1200+0 none >/dev/null
@@ -231,6 +259,53 @@ case "$how" in
     ;;
   *) fail "unknown way to scale: $how" ;;
 esac
+if [[ "$how" = three-monitors* ]]; then
+  # Monitors of 1000 x 1000 device pixels at 1.75, 1.25 and 1: Qt rounds the
+  # first to 571 logical pixels, which are 999.25 device pixels.
+  export QT_SCREEN_SCALE_FACTORS="A=1.75;B=1.25;C=1"
+  for way in row column; do
+    for name in A B C; do xrandr --delmonitor $name >/dev/null 2>&1 || true; done
+    if [ $way = row ]; then
+      xrandr --setmonitor A 1000/300x1000/300+0+0 screen --setmonitor B 1000/300x1000/300+1000+0 none \
+        --setmonitor C 1000/300x1000/300+2000+0 none >/dev/null
+      on_b="1300 300"
+    else
+      xrandr --setmonitor A 1000/300x1000/300+0+0 screen --setmonitor B 1000/300x1000/300+0+1000 none \
+        --setmonitor C 1000/300x1000/300+0+2000 none >/dev/null
+      on_b="300 1300"
+    fi
+    "$program" &
+    pid=$!
+    main=$(wait_for 20 windows_titled Blotterwisp) || fail "the main window did not appear"
+    sleep 0.5
+    read -r _ _ width height < <(client_geometry "$main")
+    xdotool windowfocus --sync "$main"  # the bare server gives no focus
+    open_failure_box
+    read -r _ _ box_width box_height < <(client_geometry "$box")
+    close_failure_box
+    # shellcheck disable=SC2086
+    xdotool windowmove "$main" $on_b
+    wait_for 10 size_is_not "$main" "${width}x$height" >/dev/null || fail "$way: moved to B, it was not laid out again"
+    drop_on_last_line "$main" frame $way "$width" "$height"
+    shot "${shot_file%.png}-window-$way.png" "$(frame_of "$main")"
+    ok "$way: the window dropped with its centre on A's last device pixels settles there, laid out for A"
+    # shellcheck disable=SC2086
+    xdotool windowmove "$main" $on_b
+    wait_for 10 size_is_not "$main" "${width}x$height" >/dev/null || fail "$way: moved to B again, it was not laid out"
+    sleep 0.5
+    xdotool windowfocus --sync "$main"
+    open_failure_box
+    drop_on_last_line "$box" client $way "$box_width" "$box_height"
+    shot "${shot_file%.png}-box-$way.png" "$(frame_of "$box")"
+    ok "$way: the failure box dropped the same way settles there, laid out for A"
+    close_failure_box
+    kill $pid
+    wait $pid 2>/dev/null || true
+  done
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+
 "$program" &
 pid=$!
 

@@ -751,6 +751,13 @@ void WindowTest::laidOutAgainItStaysOnItsScreen_data() {
                                                             << QSize(299, 158) << QPoint(1590, 340);
   QTest::newRow("centre on no screen, dragged partly off the desktop: stays")
       << left << QRect(-150, 340, 199, 105) << QSize(398, 210) << QPoint(-150, 340);
+  // Where its centre would also be off the screen with its corner kept.
+  QTest::newRow("centre left of the desktop, grows: stays")
+      << left << QRect(-300, 340, 199, 105) << QSize(398, 210) << QPoint(-300, 340);
+  QTest::newRow("centre right of the desktop, shrinks: stays")
+      << right << QRect(2350, 340, 398, 210) << QSize(199, 105) << QPoint(2350, 340);
+  QTest::newRow("centre below the desktop, shrinks: stays")
+      << below << QRect(300, 2350, 398, 210) << QSize(199, 105) << QPoint(300, 2350);
   // clang-format on
 }
 
