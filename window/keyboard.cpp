@@ -18,12 +18,21 @@ void Forget(Keys& keys, const QWidget* window) {
 void TKeys::Report(bool press, quint32 code, quint64 time) {
   if (code >= reportedDown_.size()) return;
   using Kind = Reported::Kind;
-  const Kind kind = !press ? Kind::kRelease : reportedDown_[code] ? Kind::kRepeat : Kind::kPress;
+  Kind kind = !press ? Kind::kRelease : reportedDown_[code] ? Kind::kRepeat : Kind::kPress;
+  // A held key repeats within the gap; a press of a key down that comes
+  // later is one whose release the server did not see.
+  if (kind == Kind::kRepeat && longestRepeatGap_ > 0 && heard_[code] != 0 && time > heard_[code] + longestRepeatGap_) {
+    kind = Kind::kPress;
+  }
   reportedDown_[code] = press;
+  heard_[code] = time;
   reports_.push_back({kind, code, time});
 }
 
-void TKeys::Agree(const Keymap& down) {
+void TKeys::Agree(const Keymap& down, quint64 time) {
+  for (quint32 code = 0; code < down.size(); ++code) {
+    if (down[code]) heard_[code] = time;
+  }
   const Keymap contradicted = down ^ reportedDown_;
   if (contradicted.none()) return;
   reportedDown_ = down;
@@ -35,28 +44,59 @@ void TKeys::Agree(const Keymap& down) {
 }
 
 void TKeys::Leave(const QWidget* window) {
-  reports_.push_back({Reported::Kind::kFocusLeft, 0, 0});
-  windowsLeft_.push_back(window);
+  const quint32 number = leftCount_++;
+  windowsLeft_.insert(number, window);
+  reports_.push_back({Reported::Kind::kFocusLeft, number, 0});
   PassBetweenKeys();
 }
 
 void TKeys::Delivered() { PassBetweenKeys(); }
 
-TKeys::Verdict TKeys::Take(const QKeyEvent& event, const QWidget* window) {
-  const bool press = event.type() == QEvent::KeyPress;
-  const quint32 code = event.nativeScanCode();
+std::deque<TKeys::Reported>::iterator TKeys::ReportOf(const QKeyEvent& event) {
   using Kind = Reported::Kind;
+  const bool press = event.type() != QEvent::KeyRelease;  // a press, or its ShortcutOverride
+  const quint32 code = event.nativeScanCode();
   const auto own = [&](const Reported& r) {
     const bool pressed = r.kind == Kind::kPress || r.kind == Kind::kRepeat;
     return (press ? pressed : r.kind == Kind::kRelease) && r.code == code && r.time == event.timestamp();
   };
-  const auto report = code == 0 ? reports_.end() : std::find_if(reports_.begin(), reports_.end(), own);
+  return code == 0 ? reports_.end() : std::find_if(reports_.begin(), reports_.end(), own);
+}
+
+void TKeys::PassUpTo(std::deque<Reported>::iterator report) {
+  // Reports before an event's own are of events Qt dropped or consumed, or
+  // of what happened between them. Mostly there are none.
+  while (reports_.begin() != report) {
+    Pass(reports_.front());
+    reports_.pop_front();
+    ++reportsDone_;
+  }
+  reports_.pop_front();
+  ++reportsDone_;
+}
+
+std::optional<quint64> TKeys::NumberOf(const QKeyEvent& event) {
+  const auto report = ReportOf(event);
+  if (report == reports_.end()) return std::nullopt;
+  return reportsDone_ + quint64(report - reports_.begin());
+}
+
+void TKeys::Undelivered(quint64 number) {
+  if (number < reportsDone_ || number - reportsDone_ >= reports_.size()) return;  // taken, or forgotten
+  const auto report = reports_.begin() + qint64(number - reportsDone_);
+  const Reported own = *report;
+  PassUpTo(report);
+  Pass(own);
+  PassBetweenKeys();
+}
+
+TKeys::Verdict TKeys::Take(const QKeyEvent& event, const QWidget* window) {
+  const bool press = event.type() == QEvent::KeyPress;
+  const quint32 code = event.nativeScanCode();
+  const auto report = ReportOf(event);
   if (report != reports_.end()) {
-    // Reports before this event's own are of events Qt dropped or consumed,
-    // or of what happened between them.
-    std::for_each(reports_.begin(), report, [this](const Reported& r) { Pass(r); });
-    const bool repeat = report->kind == Kind::kRepeat;
-    reports_.erase(reports_.begin(), report + 1);
+    const bool repeat = report->kind == Reported::Kind::kRepeat;
+    PassUpTo(report);
     return Judge(owners_[code], press, repeat, window);
   }
   // Unreported: by key code, or by Qt's key where there is none. Without a
@@ -72,6 +112,7 @@ void TKeys::PassBetweenKeys() {
   while (!reports_.empty() && !reports_.front().isKey()) {
     Pass(reports_.front());
     reports_.pop_front();
+    ++reportsDone_;
   }
 }
 
@@ -80,11 +121,11 @@ void TKeys::Pass(const Reported& report) {
     case Reported::Kind::kRepeat:
       break;
     case Reported::Kind::kFocusLeft: {
-      // Passed in the order reported, as every report is.
-      const QWidget* window = windowsLeft_.front();
-      windowsLeft_.pop_front();
-      Forget(owners_, window);
-      Forget(keys_, window);
+      // A window gone since owns no key.
+      const Owner window = windowsLeft_.take(report.code);
+      if (!window) break;
+      Forget(owners_, window.data());
+      Forget(keys_, window.data());
       if (pressesEnded_) pressesEnded_(window);
       break;
     }
@@ -108,8 +149,10 @@ TKeys::Verdict TKeys::Judge(Owner& owner, bool press, bool repeat, const QWidget
 
 void TKeys::Clear() {
   reportedDown_.reset();
+  heard_.fill(0);
   owners_.clear();
   keys_.clear();
+  reportsDone_ += reports_.size();
   reports_.clear();
   windowsLeft_.clear();
 }

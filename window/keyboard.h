@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <bitset>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QKeyEvent;
@@ -20,8 +22,12 @@ class QKeyEvent;
 // the server: every key event as X reports it, in order, the keyboard focus
 // leaving a window of the program, and the server's keymap each time a window
 // of the program gets the keyboard focus or the pointer. A press of a key
-// already down is a repeat. Elsewhere (Wayland, events no one reported) Qt
-// marks a held key's repeats itself, and its mark decides.
+// already down is a repeat, unless nothing of that key was heard for longer
+// than a held key goes between repeats (SetLongestRepeatGap()): then the
+// server lost sight of its release, as XWayland does when the key was let go
+// in a Wayland window, and the press is the user's own. Elsewhere (Wayland,
+// events no one reported) Qt marks a held key's repeats itself, and its mark
+// decides.
 //
 // A key press belongs to the window that had the keyboard focus when it went
 // down, and only until the focus leaves that window, however briefly: after
@@ -29,7 +35,10 @@ class QKeyEvent;
 // the focus comes back, or one that went down where the program could not see
 // it (in another window, before start-up), belongs to no window. The pointer
 // coming in moves no keyboard focus: a key held as it comes in keeps its
-// window. A key held as a failure box opens does nothing to the box.
+// window. A key held as a failure box opens does nothing to the box. The
+// focus leaving is told by X's focus events on X and by the window's
+// deactivation on Wayland; a rootful XWayland tells its clients nothing of
+// the Wayland focus, and there a press ends only with its release.
 //
 // Qt reads X's events ahead of delivering them, many at a time while a run
 // keeps the window busy, and reads a focus that left and came back in one
@@ -67,13 +76,32 @@ class TKeys {
   // Makes the keys agree with the server's keymap, in order with the reports.
   // It changes only what it contradicts: a key down there that was thought
   // up went down out of sight; a key up there that was thought down came up
-  // out of sight. Either is no window's.
-  void Agree(const Keymap& down);
+  // out of sight. Either is no window's. `time` is the server's time of the
+  // keymap as near as it is known, 0 where it is not: a key down there is
+  // known held then.
+  void Agree(const Keymap& down, quint64 time = 0);
+
+  // The longest a held key goes without an event of its own, in the server's
+  // milliseconds: its repeat delay and one interval. 0, as at first, for no
+  // limit: a press of a key down is then always a repeat.
+  void SetLongestRepeatGap(quint64 milliseconds) { longestRepeatGap_ = milliseconds; }
 
   // Takes note that the keyboard focus left `window`, in order with the
   // reports: the presses made in it are over once every event reported
-  // before this has been delivered, and the listener is told of it then.
+  // before this has been delivered, and the listener is told of it then,
+  // unless `window` is gone by then.
   void Leave(const QWidget* window);
+
+  // The number of the report of key event `event`, which Take() would judge
+  // it by; nothing where none waits. For Undelivered().
+  std::optional<quint64> NumberOf(const QKeyEvent& event);
+
+  // Tells that Qt may have done with the key event whose report is numbered
+  // `number` without delivering it, as when a shortcut took a press (the
+  // failure box's Copy takes Ctrl+C). Where that report still waits, it,
+  // what was reported before it and what followed it up to the next key
+  // event pass now, rather than wait for the next key event to be taken.
+  void Undelivered(quint64 number);
 
   // Called with the window whose presses a focus change ended, as it takes
   // effect; a Space press a button drew down is drawn up on it.
@@ -94,7 +122,7 @@ class TKeys {
   struct Reported {
     enum class Kind { kPress, kRepeat, kRelease, kOutOfSight, kFocusLeft };
     Kind kind;
-    quint32 code;
+    quint32 code;  // the key's; for kFocusLeft, the number the window is kept under
     quint64 time;
 
     bool isKey() const { return kind != Kind::kOutOfSight && kind != Kind::kFocusLeft; }
@@ -107,13 +135,19 @@ class TKeys {
   void Pass(const Reported& report);
   // Passes what was reported between key events, at the head of the reports.
   void PassBetweenKeys();
+  // The report of `event`, or the end.
+  std::deque<Reported>::iterator ReportOf(const QKeyEvent& event);
+  // Passes the reports before `report`, and drops them and it.
+  void PassUpTo(std::deque<Reported>::iterator report);
 
-  Keymap reportedDown_;           // as of the last report
-  QHash<quint32, Owner> owners_;  // reported keys, by code, as of the last event taken
-  QHash<qint64, Owner> keys_;     // events no one reported: by code, or by minus Qt's key without one
-  std::deque<Reported> reports_;  // reported, not yet taken
-  // The windows the focus left, in the order of their reports among them:
-  // kept apart, so that the reports of keys stay small.
-  std::deque<const QWidget*> windowsLeft_;
+  Keymap reportedDown_;                // as of the last report
+  std::array<quint64, 256> heard_{};   // by code: the time of its last report, or when a keymap had it down; 0 unknown
+  quint64 longestRepeatGap_ = 0;       // 0: no limit
+  QHash<quint32, Owner> owners_;       // reported keys, by code, as of the last event taken
+  QHash<qint64, Owner> keys_;          // events no one reported: by code, or by minus Qt's key without one
+  std::deque<Reported> reports_;       // reported, not yet taken
+  quint64 reportsDone_ = 0;            // reports ever removed from the front: the number of the first
+  QHash<quint32, Owner> windowsLeft_;  // the windows the focus left, by the number in their report
+  quint32 leftCount_ = 0;              // numbers the windows the focus left
   std::function<void(const QWidget*)> pressesEnded_;
 };
