@@ -1,6 +1,7 @@
 // The application object: its title, Qt's texts, every key event judged, and the failure box.
 #include "application.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,10 @@ TApplication::TApplication(int& argc, char** argv, const QString& faceFile)
     : QApplication(argc, argv), title_(TitleForExecutable(applicationFilePath())) {
   if (!faceFile.isEmpty() && QFile::exists(faceFile)) QFontDatabase::addApplicationFont(faceFile);
   QAccessible::installFactory(AccessibleInterfaceFor);
-  keys_.OnPressesEnded([this](const QWidget* window) { emit keyPressesEnded(window); });
+  keys_.OnPressesEnded([this](const QWidget* window) {
+    DrawUpButtons(window);
+    emit keyPressesEnded(window);
+  });
   xKeyboard_ = TXKeyboard::Start(&keys_);
   TranslateToolkitInto(QLocale());
 }
@@ -33,6 +37,16 @@ void TApplication::TranslateToolkitInto(const QLocale& locale) {
   }
 }
 
+void TApplication::DrawUpButtons(const QWidget* window) {
+  // A stock button drawn down by a key (Space on the failure box's OK) draws
+  // itself up only at that key's release, which is now no window's. One the
+  // mouse holds down is left to the mouse.
+  if (mouseButtons() & Qt::LeftButton) return;
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    if (button->isDown()) button->setDown(false);
+  }
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
@@ -40,6 +54,21 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
       // Taken once per event: notify() sees it for its window and for the
       // focus widget, and Qt hands it on to the widget's parents without it.
       if (receiver->isWidgetType()) return DeliverKey(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event));
+      break;
+    case QEvent::ShortcutOverride:
+      // Sent for a press before the shortcuts are matched; should one take
+      // the press, Qt delivers nothing more of it.
+      if (const std::optional<quint64> report = keys_.NumberOf(*static_cast<QKeyEvent*>(event))) {
+        QMetaObject::invokeMethod(
+            this, [this, number = *report] { keys_.Undelivered(number); }, Qt::QueuedConnection);
+      }
+      break;
+    case QEvent::WindowDeactivate:
+      // Without X's focus events (on Wayland), the window's deactivation
+      // tells that the keyboard focus left it, in order with the keys.
+      if (!xKeyboard_ && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+        keys_.Leave(static_cast<QWidget*>(receiver));
+      }
       break;
     case QEvent::PlatformSurface:
       if (xKeyboard_ && receiver->isWindowType() &&

@@ -86,6 +86,9 @@ class TApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
+  // Draws up every button of `window` that a key press drew down, now that
+  // the press is over.
+  static void DrawUpButtons(const QWidget* window);
   void ShowMessage(const QString& message);
   void ShowUnknownException();
   // Delivers a key event as keys() judges it; returns notify()'s result.

@@ -40,9 +40,22 @@ std::unique_ptr<TXKeyboard> TXKeyboard::Start(TKeys* keys) {
   // Keys held as the program starts: the keymap of the first focus-in or
   // pointer entry tells of them, before any of their events reaches a window.
   std::unique_ptr<TXKeyboard> watch(new TXKeyboard(keys, x11->connection()));
+  watch->ReadRepeatTiming();
   qGuiApp->installNativeEventFilter(watch.get());
   return watch;
 }
+
+void TXKeyboard::ReadRepeatTiming() {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  XkbDescPtr keyboard = x11 ? XkbAllocKeyboard() : nullptr;
+  if (!keyboard) return;
+  if (XkbGetControls(x11->display(), XkbRepeatKeysMask, keyboard) == Success && keyboard->ctrls) {
+    keys_->SetLongestRepeatGap(quint64(keyboard->ctrls->repeat_delay) + keyboard->ctrls->repeat_interval);
+  }
+  XkbFreeKeyboard(keyboard, XkbAllComponentsMask, True);
+}
+
+quint64 TXKeyboard::ServerTimeNow() const { return lastTime_ == 0 ? 0 : lastTime_ + quint64(sinceLast_.elapsed()); }
 
 void TXKeyboard::Watch(QWindow* window) {
   if (window->type() == Qt::ToolTip || window->flags().testFlag(Qt::WindowTransparentForInput)) return;
@@ -66,28 +79,53 @@ bool TXKeyboard::nativeEventFilter(const QByteArray& type, void* message, qintpt
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {
       const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+      SetTime(key->time);
       keys_->Report((event->response_type & 0x7F) == XCB_KEY_PRESS, key->detail, key->time);
       break;
     }
+    // The events with a time tell the server's clock.
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+    case XCB_MOTION_NOTIFY:
+      SetTime(static_cast<const xcb_button_press_event_t*>(message)->time);
+      break;
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY:
+      SetTime(static_cast<const xcb_enter_notify_event_t*>(message)->time);
+      break;
+    case XCB_PROPERTY_NOTIFY:
+      SetTime(static_cast<const xcb_property_notify_event_t*>(message)->time);
+      break;
     case XCB_FOCUS_OUT: {
-      // Focus moving inside the window, or events sent only because the
-      // pointer is over it while the focus is elsewhere, are not the focus
-      // leaving it; as Qt reads them.
+      // Focus moving to a window inside this one leaves it the focus; the
+      // events sent only because the pointer is in a window while the focus
+      // is elsewhere (detail Pointer, which Qt ignores as well) never gave it.
       const auto* focus = static_cast<const xcb_focus_out_event_t*>(message);
       if (focus->detail == XCB_NOTIFY_DETAIL_INFERIOR || focus->detail == XCB_NOTIFY_DETAIL_POINTER) break;
       if (const QWidget* window = QWidget::find(focus->event)) keys_->Leave(window);
       break;
     }
     case XCB_KEYMAP_NOTIFY:
-      keys_->Agree(KeymapFrom(*static_cast<const xcb_keymap_notify_event_t*>(message)));
+      // A focus-in or a pointer entry: the keyboard's settings may have
+      // changed while the program did not have it.
+      ReadRepeatTiming();
+      keys_->Agree(KeymapFrom(*static_cast<const xcb_keymap_notify_event_t*>(message)), ServerTimeNow());
       break;
     default:
       break;
   }
   return false;
 }
+
+void TXKeyboard::SetTime(quint32 time) {
+  lastTime_ = time;
+  sinceLast_.start();
+}
 #else
 std::unique_ptr<TXKeyboard> TXKeyboard::Start(TKeys* /*keys*/) { return nullptr; }
+void TXKeyboard::ReadRepeatTiming() {}
+quint64 TXKeyboard::ServerTimeNow() const { return 0; }
+void TXKeyboard::SetTime(quint32 /*time*/) {}
 void TXKeyboard::Watch(QWindow* /*window*/) {}
 bool TXKeyboard::nativeEventFilter(const QByteArray& /*type*/, void* /*message*/, qintptr* /*result*/) { return false; }
 #endif

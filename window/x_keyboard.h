@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -15,7 +16,9 @@ struct xcb_connection_t;
 // keyboard focus leaves a window of the program (into another client's
 // keyboard grab too), and makes the keys agree with the server's keymap,
 // which X sends after each focus-in of a window of the program (after a grab
-// too) and each time the pointer enters one.
+// too) and each time the pointer enters one. Tells the keys how long a held
+// key may go without an event, from the server's repeat delay and interval,
+// read at start-up and with each keymap.
 class TXKeyboard : public QAbstractNativeEventFilter {
  public:
   // Starts watching for `keys`, which must outlive the result, and installs
@@ -34,7 +37,15 @@ class TXKeyboard : public QAbstractNativeEventFilter {
 
  private:
   TXKeyboard(TKeys* keys, xcb_connection_t* connection);
+  // Reads the server's repeat delay and interval into the keys.
+  void ReadRepeatTiming();
+  // The server's time now, as near as the last event with a time and the
+  // time since it tell; 0 before any.
+  quint64 ServerTimeNow() const;
+  void SetTime(quint32 time);  // an event's, as it is read
 
   TKeys* keys_;
   xcb_connection_t* connection_;
+  quint64 lastTime_ = 0;     // of the last event with a time
+  QElapsedTimer sinceLast_;  // since that event was read
 };

@@ -21,7 +21,8 @@
 #   the bare server) swallows no later press.
 # - A press made during a run that fails is dropped with the failure.
 # - Enter or Space held down as the failure box opens does not close it; a
-#   new press does.
+#   new press does. Space held on its OK through another client's grab draws
+#   OK up and leaves the box open.
 # - The clipboard and the primary selection that another program sets while a
 #   box is open stay as it set them; Ctrl+C in the box copies its message as
 #   it stands, a zero-width space of the name's own included.
@@ -300,6 +301,28 @@ for key in Return space; do
   xdotool key $key
   wait_for 10 box_gone >/dev/null || fail "a new $key did not close the box"
   ok "$key held for 2 s left the box open; a new $key closed it"
+done
+
+# Space held on the box's OK while another client grabs the keyboard for a
+# moment (a hotkey daemon, a screenshot tool): the press is over, OK is drawn
+# up again, and Space let go leaves the box open.
+for grab in 0.03 0.06; do
+  start nodir/x.wbmp 8 5
+  xdotool key Return
+  box=$(wait_for 10 box_up) || fail "no failure box"
+  focus_on "$box" || fail "the box is not active"
+  sleep 0.5
+  drawn_up=$(look_of "$box")
+  xdotool keydown space sleep 0.3
+  [ "$(look_of "$box")" != "$drawn_up" ] || fail "Space did not draw the box's OK down"
+  "$here/grab_keyboard.py" $grab >/dev/null || fail "the keyboard could not be grabbed"
+  sleep 0.3
+  xdotool keyup space sleep 0.3
+  [ -n "$(box_up)" ] || fail "Space let go after a $grab s grab closed the box"
+  [ "$(look_of "$box")" = "$drawn_up" ] || fail "after a $grab s grab, the box's OK is still drawn down"
+  xdotool key Escape
+  wait_for 10 box_gone >/dev/null || fail "Escape did not close the box"
+  ok "$where: Space held on the box's OK through a $grab s grab: drawn up, the box left open"
 done
 
 # A long name held open by another process gives a message the box must

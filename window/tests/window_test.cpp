@@ -465,6 +465,7 @@ class WindowTest : public QObject {
   void buttonKeys();
   void spaceDownAsTheFocusLeaves_data();
   void spaceDownAsTheFocusLeaves();
+  void failureBoxOkIsDrawnUpAsThePressEnds();
   void keyDownAsTheBoxOpensLeavesItOpen_data();
   void keyDownAsTheBoxOpensLeavesItOpen();
   void enterInAFieldDoesNotPressTheButton();
@@ -1396,7 +1397,10 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
   //               at all (D); with ' after the time, Qt marked it a repeat.
   //               Key code 0: an event no one reported, as on Wayland.
   //   k36,65      the server's keymap at a focus-in or a pointer entry:
-  //               those keys down
+  //               those keys down; k36@900 with its time known
+  //   A+36@5=U    Qt matched the press against the shortcuts and one took
+  //               it: never delivered
+  // A held key goes at most 700 ms without an event of its own.
   //   oA          the keyboard focus left window A (or B)
   //   eA          the presses of window A are ended (told as Qt has
   //               delivered every event reported before the focus left)
@@ -1443,6 +1447,22 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
       << "+36@1 A+36@1=P +36@500 B+36@500=D k36 +36@533 B+36@533=D -36@600 B-36@600=D +36@700 B+36@700=P";
   QTest::newRow("Space held, Enter tapped")
       << "+65@1 A+65@1=P +65@500 A+65@500=R +36@510 A+36@510=P -36@520 A-36@520=P +65@533 A+65@533=R -65@600 A-65@600=P";
+  // XWayland: a key let go in a Wayland window is still down for the X
+  // server (rootful, which tells nothing of the Wayland focus), or down at a
+  // focus-in though it was let go (mutter's); the next press comes as a repeat.
+  QTest::newRow("let go unseen, tapped after a trip away: its own press, once")
+      << "+36@1 A+36@1=P +36@660 A+36@660=R +36@693 A+36@693=R +36@4000 -36@4050 +36@4100 "
+         "A+36@4000=P A-36@4050=P A+36@4100=P";
+  QTest::newRow("down at the focus-in, pressed a second later: its own")
+      << "k36@100 +36@1200 A+36@1200=P -36@1250 A-36@1250=P";
+  QTest::newRow("down at the focus-in, repeating: no one's")
+      << "k36@100 +36@130 A+36@130=D +36@163 A+36@163=D -36@200 A-36@200=D";
+  QTest::newRow("held through a trip away, its repeats going on as the focus comes back: no one's")
+      << "+36@1 A+36@1=P oA eA k36@3000 +36@3020 A+36@3020=D -36@3100 A-36@3100=D";
+  // A press a shortcut took (Ctrl+C on the failure box's Copy): what was
+  // reported after it passes then, not at the next key event.
+  QTest::newRow("press taken by a shortcut, then the focus left: ended at once")
+      << "+54@1 oA A+54@1=U eA -54@50 A-54@50=D";
   QTest::newRow("Qt alone: its marks decide, a lost release swallows nothing")
       << "A+0@1=P A-0@1'=R A+0@500'=R A+0@900=P A-0@950=P";
   QTest::newRow("Qt alone: held as a box opens")
@@ -1467,10 +1487,11 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
 // up, and a release it could not see swallows no later press.
 void WindowTest::keyStateFollowsTheKeyboard() {
   QFETCH(QString, script);
-  static const QRegularExpression kKeymap(QStringLiteral("^k([\\d,]*)$"));
+  static const QRegularExpression kKeymap(QStringLiteral("^k([\\d,]*)(?:@(\\d+))?$"));
   static const QRegularExpression kFocus(QStringLiteral("^([oe])([AB])$"));
-  static const QRegularExpression kEvent(QStringLiteral("^([AB]?)([+-])(\\d+)@(\\d+)(')?(?:=([PRD]))?$"));
+  static const QRegularExpression kEvent(QStringLiteral("^([AB]?)([+-])(\\d+)@(\\d+)(')?(?:=([PRDU]))?$"));
   TKeys keys;
+  keys.SetLongestRepeatGap(700);
   QWidget windowA, windowB;  // never shown: only who gets what counts
   const auto window = [&](const QString& name) { return name == QLatin1String("A") ? &windowA : &windowB; };
   QList<const QWidget*> ended;  // told, not yet expected
@@ -1480,7 +1501,7 @@ void WindowTest::keyStateFollowsTheKeyboard() {
       TKeys::Keymap down;
       for (const QString& code : keymap.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
         down.set(code.toUInt());
-      keys.Agree(down);
+      keys.Agree(down, keymap.captured(2).toULongLong());
       continue;
     }
     if (const QRegularExpressionMatch focus = kFocus.match(step); focus.hasMatch()) {
@@ -1505,9 +1526,15 @@ void WindowTest::keyStateFollowsTheKeyboard() {
     QKeyEvent delivered(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, code, 0, 0, QString(),
                         event.hasCaptured(5));
     delivered.setTimestamp(time);
+    const QString expected = event.captured(6);
+    if (expected == QLatin1String("U")) {
+      const std::optional<quint64> report = keys.NumberOf(delivered);
+      QVERIFY2(report, qPrintable(step + QStringLiteral(": no report")));
+      keys.Undelivered(*report);
+      continue;
+    }
     const TKeys::Verdict verdict = keys.Take(delivered, window(event.captured(1)));
     keys.Delivered();
-    const QString expected = event.captured(6);
     const QString got = verdict == TKeys::Verdict::kReal     ? QStringLiteral("P")
                         : verdict == TKeys::Verdict::kRepeat ? QStringLiteral("R")
                                                              : QStringLiteral("D");
@@ -1604,6 +1631,7 @@ void WindowTest::spaceDownAsTheFocusLeaves_data() {
   QTest::newRow("Tab, Shift+Tab back to the button, then let go") << "tab back";
   QTest::newRow("to another window and back, read after the press") << "window";
   QTest::newRow("to another window and back, read with the press as after a run") << "window batched";
+  QTest::newRow("the window deactivated, as Wayland tells it") << "deactivated";
 }
 
 // A Space press still down as the focus leaves presses nothing, as on a stock
@@ -1620,6 +1648,10 @@ void WindowTest::spaceDownAsTheFocusLeaves() {
   TKeys& keys = Application()->keys();
   TKeys::Keymap spaceDown;
   spaceDown.set(XKeyCode(Qt::Key_Space));
+  const Platform platform = trip == QLatin1String("deactivated") ? Platform::kQt : Platform::kX;
+  if (platform == Platform::kQt && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    QSKIP("X's focus events, not the deactivation, end a press on X");
+  }
   if (trip == QLatin1String("window batched")) {
     keys.Report(true, XKeyCode(Qt::Key_Space), 1000);
     keys.Leave(form_.get());
@@ -1628,11 +1660,14 @@ void WindowTest::spaceDownAsTheFocusLeaves() {
     press.setTimestamp(1000);
     QApplication::sendEvent(button, &press);
   } else {
-    SendKey(Platform::kX, button, QEvent::KeyPress, Qt::Key_Space, 1000);
+    SendKey(platform, button, QEvent::KeyPress, Qt::Key_Space, 1000);
     QVERIFY(button->isDown());
     if (trip == QLatin1String("window")) {
       keys.Leave(form_.get());
       keys.Agree(spaceDown);
+    } else if (trip == QLatin1String("deactivated")) {
+      QEvent deactivate(QEvent::WindowDeactivate);
+      QApplication::sendEvent(form_.get(), &deactivate);
     } else {
       QTest::keyClick(button, Qt::Key_Tab);
       QVERIFY(form_->Edit3->hasFocus());
@@ -1645,16 +1680,40 @@ void WindowTest::spaceDownAsTheFocusLeaves() {
   }
   QVERIFY(focus->hasFocus());
   QVERIFY(!button->isDown());  // drawn up as the press ended
-  SendKey(Platform::kX, focus, QEvent::KeyRelease, Qt::Key_Space, 1100);
+  SendKey(platform, focus, QEvent::KeyRelease, Qt::Key_Space, 1100);
   QCOMPARE(clicks.size(), 0);
   QVERIFY(!button->isDown());
   QVERIFY(!QFile::exists(QStringLiteral("1.wbmp")));
   // The next press is the user's own.
   if (focus == button) {
-    SendKey(Platform::kX, button, QEvent::KeyPress, Qt::Key_Space, 1200);
-    SendKey(Platform::kX, button, QEvent::KeyRelease, Qt::Key_Space, 1300);
+    SendKey(platform, button, QEvent::KeyPress, Qt::Key_Space, 1200);
+    SendKey(platform, button, QEvent::KeyRelease, Qt::Key_Space, 1300);
     QCOMPARE(clicks.size(), 1);
   }
+}
+
+// The failure box's OK, a stock button, drawn down by Space, is drawn up as
+// the press ends with the focus leaving the box (another client's grab);
+// Space let go then presses nothing, and the box stays open.
+void WindowTest::failureBoxOkIsDrawnUpAsThePressEnds() {
+  form_->Edit3->setText(QStringLiteral("nodir/x.wbmp"));
+  bool drawnDown = false, drawnUp = false, openAfterRelease = false;
+  QTimer::singleShot(0, form_.get(), [&] {
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr);
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    SendKey(Platform::kX, ok, QEvent::KeyPress, Qt::Key_Space, 2000);
+    drawnDown = ok->isDown();
+    Application()->keys().Leave(box);
+    drawnUp = !ok->isDown();
+    SendKey(Platform::kX, ok, QEvent::KeyRelease, Qt::Key_Space, 2100);
+    openAfterRelease = box->isVisible();
+    if (box->isVisible()) ok->click();  // never left blocking
+  });
+  SendKey(Platform::kX, form_->Button1, QEvent::KeyPress, Qt::Key_Return, 1000);
+  QVERIFY(drawnDown);
+  QVERIFY(drawnUp);
+  QVERIFY(openAfterRelease);
 }
 
 void WindowTest::keyDownAsTheBoxOpensLeavesItOpen_data() {
