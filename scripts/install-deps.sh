@@ -10,10 +10,12 @@ build=(cmake ninja-build g++ qt6-base-dev libx11-dev libxcb-randr0-dev fonts-win
 package=(librsvg2-bin dpkg-dev file)
 # x11-utils, x11-xserver-utils, x11-apps and netpbm: xwininfo, xprop, xmessage,
 # xrdb and the screenshots of the tests on a scaled desktop; xclip: another
-# program's clipboard; weston and qt6-wayland: the keys on Wayland; twm and
-# metacity: window managers whose frames differ from openbox's.
+# program's clipboard; weston and qt6-wayland: the keys on Wayland; xwayland:
+# the keys on a rootful XWayland inside weston; mutter and python3-dbus: the
+# keys under GNOME's compositor; twm and metacity: window managers whose
+# frames differ from openbox's.
 test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils x11-apps netpbm openbox
-      weston qt6-wayland twm metacity
+      weston qt6-wayland xwayland mutter python3-dbus twm metacity
       desktop-file-utils appstream lintian man-db clang-format at-spi2-core python3-pyatspi dbus "${package[@]}")
 
 case "${1:-build}" in

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Keys on a rootful XWayland: weston's desktop shell on its X11 back end, on a
+# private Xvfb server, takes the keys xdotool sends there; a rootful XWayland
+# is one of its windows, with the program on it and no X window manager, and
+# a Wayland terminal is the other. Super+Tab switches between them, and
+# XWayland tells its X clients nothing of it: a key let go in the terminal
+# stays down for the X server. Counts runs from the picture (runs_in.py).
+#   rootful_xwayland_keys_test.sh PATH/TO/blotterwisp
+#
+# - Enter held on the button, Super+Tab to the terminal, Enter let go there,
+#   Super+Tab back, Enter tapped: two runs, the held press and the tap.
+# - Enter tapped, the same trip away and back, Enter tapped: two runs.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/x_session.sh"
+under_xvfb "$0" "$@"
+
+program=$(realpath "$1")
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+pid= weston_pid= terminal_pid= xwayland_pid=
+cleanup() {
+  kill $pid $terminal_pid $xwayland_pid $weston_pid 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+ok() { echo "ok (rootful XWayland): $*"; }
+
+weston --backend=x11-backend.so --socket=blotterwisp-test --width=800 --height=600 --use-pixman \
+  >"$work/weston.log" 2>&1 &
+weston_pid=$!
+weston_window() { xwininfo -root -tree | awk '/"Weston Compositor/ {print $1}'; }
+output=$(wait_for 20 weston_window) || fail "weston did not start: $(cat "$work/weston.log")"
+xdotool windowfocus --sync "$output"
+export WAYLAND_DISPLAY=blotterwisp-test
+outer=$DISPLAY
+
+# The terminal first, then XWayland, which opens over it with the focus.
+weston-terminal >/dev/null 2>&1 &
+terminal_pid=$!
+Xwayland :77 -noreset >"$work/xwayland.log" 2>&1 &
+xwayland_pid=$!
+inner_up() { DISPLAY=:77 xdpyinfo >/dev/null 2>&1 && echo yes || true; }
+wait_for 20 inner_up >/dev/null || fail "XWayland did not start: $(cat "$work/xwayland.log")"
+
+# What the compositor shows below its panel and the clock on it, as a
+# checksum: the terminal or XWayland.
+look() { xwd -silent -id "$output" | xwdtopnm 2>/dev/null | pnmcut -top 40 | md5sum; }
+switch() { xdotool keydown super key Tab keyup super sleep 0.5; }
+runs() { "$here/runs_in.py" 1.wbmp 100 100; }
+expect_runs() {
+  wait_for 20 settled 1.wbmp >/dev/null || fail "$2: 1.wbmp was not written"
+  [ "$(runs)" = "$1" ] || fail "$2: $(runs) runs, not $1"
+  ok "$2: $1 runs"
+}
+
+# start: the program afresh on XWayland, with the keyboard focus.
+start() {
+  [ -z "$pid" ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; }
+  rm -f 1.wbmp
+  DISPLAY=:77 QT_QPA_PLATFORM=xcb "$program" 2>"$work/program.log" &
+  pid=$!
+  main=$(DISPLAY=:77 wait_for 20 windows_titled Blotterwisp) || fail "the window did not appear"
+  DISPLAY=:77 xdotool windowfocus --sync "$main"
+  sleep 0.5
+  here_look=$(look)
+}
+# away_and_back [KEYUP]: Super+Tab to the terminal, KEYUP let go there, back.
+away_and_back() {
+  switch
+  [ "$(look)" != "$here_look" ] || fail "Super+Tab did not switch to the terminal"
+  [ -z "${1:-}" ] || xdotool keyup "$1" sleep 0.3
+  switch
+  [ "$(look)" = "$here_look" ] || fail "Super+Tab did not switch back to XWayland"
+}
+
+cd "$work"
+start
+xdotool keydown Return sleep 0.8
+away_and_back Return
+xdotool key Return
+expect_runs 2 "Enter held, let go in the terminal, then tapped"
+
+start
+xdotool key Return
+sleep 0.5
+away_and_back
+xdotool key Return
+expect_runs 2 "Enter tapped, a trip to the terminal and back, tapped again"
+echo "1 passed, 0 failed"
