@@ -55,7 +55,7 @@ void TXKeyboard::ReadRepeatTiming() {
   XkbFreeKeyboard(keyboard, XkbAllComponentsMask, True);
 }
 
-quint64 TXKeyboard::ServerTimeNow() const { return lastTime_ == 0 ? 0 : lastTime_ + quint64(sinceLast_.elapsed()); }
+quint64 TXKeyboard::ServerTimeNow() const { return minLag_ ? quint64(clock_.elapsed() - *minLag_) : 0; }
 
 void TXKeyboard::Watch(QWindow* window) {
   if (window->type() == Qt::ToolTip || window->flags().testFlag(Qt::WindowTransparentForInput)) return;
@@ -118,8 +118,8 @@ bool TXKeyboard::nativeEventFilter(const QByteArray& type, void* message, qintpt
 }
 
 void TXKeyboard::SetTime(quint32 time) {
-  lastTime_ = time;
-  sinceLast_.start();
+  const qint64 lag = clock_.elapsed() - qint64(time);
+  if (!minLag_ || lag < *minLag_) minLag_ = lag;
 }
 #else
 std::unique_ptr<TXKeyboard> TXKeyboard::Start(TKeys* /*keys*/) { return nullptr; }
@@ -130,7 +130,9 @@ void TXKeyboard::Watch(QWindow* /*window*/) {}
 bool TXKeyboard::nativeEventFilter(const QByteArray& /*type*/, void* /*message*/, qintptr* /*result*/) { return false; }
 #endif
 
-TXKeyboard::TXKeyboard(TKeys* keys, xcb_connection_t* connection) : keys_(keys), connection_(connection) {}
+TXKeyboard::TXKeyboard(TKeys* keys, xcb_connection_t* connection) : keys_(keys), connection_(connection) {
+  clock_.start();
+}
 
 TXKeyboard::~TXKeyboard() {
   if (qGuiApp) qGuiApp->removeNativeEventFilter(this);

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include <memory>
+#include <optional>
 
 class QWindow;
 class TKeys;
@@ -39,13 +40,14 @@ class TXKeyboard : public QAbstractNativeEventFilter {
   TXKeyboard(TKeys* keys, xcb_connection_t* connection);
   // Reads the server's repeat delay and interval into the keys.
   void ReadRepeatTiming();
-  // The server's time now, as near as the last event with a time and the
-  // time since it tell; 0 before any.
+  // The server's time now, as our clock less the shortest lag an event with
+  // a time has shown: never earlier than an event being read happened,
+  // however late a busy window reads it; 0 before any.
   quint64 ServerTimeNow() const;
   void SetTime(quint32 time);  // an event's, as it is read
 
   TKeys* keys_;
   xcb_connection_t* connection_;
-  quint64 lastTime_ = 0;     // of the last event with a time
-  QElapsedTimer sinceLast_;  // since that event was read
+  QElapsedTimer clock_;           // ours, from the start
+  std::optional<qint64> minLag_;  // our clock less the server's time, at its least
 };
