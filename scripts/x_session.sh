@@ -62,6 +62,33 @@ frame_origin() {
   echo "$((x - left)),$((y - top))"
 }
 
+# start_weston LOG [OPTION...]: weston on its X11 back end in a window of
+# this X server, with the pixman renderer and the Wayland socket
+# blotterwisp-test, OPTIONs added (a shell, a size); its log goes to LOG. Its
+# pid goes to weston_pid and its window, which gets the keyboard focus, to
+# output; WAYLAND_DISPLAY names its socket. Fails through the caller's fail.
+start_weston() {
+  local log=$1
+  shift
+  weston --backend=x11-backend.so --socket=blotterwisp-test --use-pixman "$@" >"$log" 2>&1 &
+  weston_pid=$!
+  output=$(wait_for 20 weston_window) || fail "weston did not start: $(cat "$log")"
+  xdotool windowfocus --sync "$output"
+  export WAYLAND_DISPLAY=blotterwisp-test
+}
+weston_window() { xwininfo -root -tree | awk '/"Weston Compositor/ {print $1}'; }
+
+# expect_runs_in FILE WIDTH HEIGHT COUNT WHAT: once picture FILE of WIDTH x
+# HEIGHT has settled, COUNT runs of the program wrote it (runs_in.py);
+# through the caller's ok and fail.
+expect_runs_in() {
+  local counted
+  wait_for 20 settled "$1" >/dev/null || fail "$5: $1 was not written"
+  counted=$("$(dirname "${BASH_SOURCE[0]}")/../window/tests/runs_in.py" "$1" "$2" "$3")
+  [ "$counted" = "$4" ] || fail "$5: $counted runs, not $4"
+  ok "$5: $4 runs"
+}
+
 # The size of file $1 in bytes, or nothing; size_is prints "yes" when it is $2.
 file_size() { stat -c %s "$1" 2>/dev/null || true; }
 size_is() { [ "$(file_size "$1")" = "$2" ] && echo yes || true; }

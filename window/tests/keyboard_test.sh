@@ -65,7 +65,6 @@ focus_on() {
   fi
 }
 box_gone() { [ -z "$(box_up)" ] && echo gone || true; }
-runs() { "$here/runs_in.py" "$1" "$2" "$3"; }
 # A checksum of how window $1 looks.
 look_of() { xwd -silent -id "$1" | md5sum; }
 
@@ -88,13 +87,7 @@ start() {
 }
 
 # expect_runs COUNT WIDTH HEIGHT WHAT
-expect_runs() {
-  wait_for 20 settled n.wbmp >/dev/null || fail "$4: n.wbmp was not written"
-  local counted
-  counted=$(runs n.wbmp "$2" "$3")
-  [ "$counted" = "$1" ] || fail "$4: $counted runs, not $1"
-  ok "$4: $1 runs"
-}
+expect_runs() { expect_runs_in n.wbmp "$2" "$3" "$1" "$4"; }
 
 # hold_lock NAME: another program holds file NAME locked until release_lock.
 hold_lock() {

@@ -58,12 +58,8 @@ readonly tab=ff09 shift=ffe1 enter=ff0d
 
 box_up() { xwininfo -root -tree | grep -q '"blotterwisp": ("blotterwisp"' && echo yes || true; }
 box_gone() { [ -z "$(box_up)" ] && echo yes || true; }
-runs() { "$here/runs_in.py" 1.wbmp 100 100; }
-expect_runs() {
-  wait_for 20 settled 1.wbmp >/dev/null || fail "$2: 1.wbmp was not written"
-  [ "$(runs)" = "$1" ] || fail "$2: $(runs) runs, not $1"
-  ok "$2: $1 runs"
-}
+# expect_runs COUNT WHAT
+expect_runs() { expect_runs_in 1.wbmp 100 100 "$@"; }
 # start: the program afresh, its window up.
 start() {
   [ -z "$pid" ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; }

@@ -32,14 +32,7 @@ fail() {
 }
 ok() { echo "ok (rootful XWayland): $*"; }
 
-weston --backend=x11-backend.so --socket=blotterwisp-test --width=800 --height=600 --use-pixman \
-  >"$work/weston.log" 2>&1 &
-weston_pid=$!
-weston_window() { xwininfo -root -tree | awk '/"Weston Compositor/ {print $1}'; }
-output=$(wait_for 20 weston_window) || fail "weston did not start: $(cat "$work/weston.log")"
-xdotool windowfocus --sync "$output"
-export WAYLAND_DISPLAY=blotterwisp-test
-outer=$DISPLAY
+start_weston "$work/weston.log" --width=800 --height=600
 
 # The terminal first, then XWayland, which opens over it with the focus.
 weston-terminal >/dev/null 2>&1 &
@@ -53,12 +46,8 @@ wait_for 20 inner_up >/dev/null || fail "XWayland did not start: $(cat "$work/xw
 # checksum: the terminal or XWayland.
 look() { xwd -silent -id "$output" | xwdtopnm 2>/dev/null | pnmcut -top 40 | md5sum; }
 switch() { xdotool keydown super key Tab keyup super sleep 0.5; }
-runs() { "$here/runs_in.py" 1.wbmp 100 100; }
-expect_runs() {
-  wait_for 20 settled 1.wbmp >/dev/null || fail "$2: 1.wbmp was not written"
-  [ "$(runs)" = "$1" ] || fail "$2: $(runs) runs, not $1"
-  ok "$2: $1 runs"
-}
+# expect_runs COUNT WHAT
+expect_runs() { expect_runs_in 1.wbmp 100 100 "$@"; }
 
 # start: the program afresh on XWayland, with the keyboard focus.
 start() {

@@ -32,22 +32,11 @@ fail() {
 }
 ok() { echo "ok (Wayland): $*"; }
 
-weston --backend=x11-backend.so --shell=kiosk-shell.so --socket=blotterwisp-test --width=640 --height=480 \
-  --use-pixman >"$work/weston.log" 2>&1 &
-weston_pid=$!
-weston_window() { xwininfo -root -tree | awk '/"Weston Compositor/ {print $1}'; }
-output=$(wait_for 20 weston_window) || fail "weston did not start: $(cat "$work/weston.log")"
-xdotool windowfocus --sync "$output"
-export WAYLAND_DISPLAY=blotterwisp-test QT_QPA_PLATFORM=wayland
+start_weston "$work/weston.log" --shell=kiosk-shell.so --width=640 --height=480
+export QT_QPA_PLATFORM=wayland
 
-runs() { "$here/runs_in.py" "$1" "$2" "$3"; }
-expect_runs() {
-  wait_for 20 settled "$2" >/dev/null || fail "$3: $2 was not written"
-  local counted
-  counted=$(runs "$2" 8 5)
-  [ "$counted" = "$1" ] || fail "$3: $counted runs, not $1"
-  ok "$3: $1 runs"
-}
+# expect_runs COUNT FILE WHAT
+expect_runs() { expect_runs_in "$2" 8 5 "$1" "$3"; }
 blank() { [ -z "$(drawn)" ] && echo yes || true; }
 # Prints "yes" once the compositor's output shows more than its black
 # background: the program's window is up.
