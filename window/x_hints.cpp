@@ -133,6 +133,7 @@ void KeepPlace(QWindow* window, QPoint corner, bool byFrame) {
   xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
   xcb_flush(connection);
 }
+
 std::optional<QRect> DeviceGeometryOf(QWindow* window, QPoint corner) {
   xcb_connection_t* connection = Connection(window);
   if (!connection) return std::nullopt;
