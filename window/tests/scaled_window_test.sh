@@ -166,6 +166,17 @@ move_to() {
   lands_at "$1" "$2" "$3,$4" "moved to $3,$4"
 }
 
+# settles WINDOW WIDTH HEIGHT WHAT: within 2 s its client area is laid out
+# anew at WIDTH x HEIGHT, give or take 4 pixels, and then stays as it is for a
+# second; that geometry goes to settled.
+settles() {
+  wait_for 2 client_size_about "$1" "$2" "$3" >/dev/null \
+    || fail "$4, the client area is $(client_geometry "$1"), not about $2x$3"
+  settled=$(client_geometry "$1")
+  sleep 1
+  [ "$(client_geometry "$1")" = "$settled" ] || fail "$4, it moved on from $settled to $(client_geometry "$1")"
+}
+
 # side_of X WIDTH: the monitor, LEFT or RIGHT, that holds the centre of a
 # client area WIDTH wide whose left edge is at X.
 side_of() { [ $(($1 + $2 / 2)) -lt 1200 ] && echo LEFT || echo RIGHT; }
@@ -176,7 +187,7 @@ side_of() { [ $(($1 + $2 / 2)) -lt 1200 ] && echo LEFT || echo RIGHT; }
 # take 4 pixels), its centre on SIDE, its client area as high as the move put
 # it, and the right edge of it where the move put it.
 drop_at_edge() {
-  local x y fx fy width height put_x put_y factor settled now_x now_width
+  local x y fx fy width height put_x put_y factor now_x now_width
   read -r x y width height < <(client_geometry "$1")
   put_x=$3 put_y=320
   if [ "$2" = frame ]; then
@@ -187,11 +198,7 @@ drop_at_edge() {
   factor="*2"
   [ "$(side_of "$x" "$width")" = LEFT ] && factor=/2
   xdotool windowmove "$1" "$3" 320
-  wait_for 2 client_size_about "$1" $((width $factor)) $((height $factor)) >/dev/null \
-    || fail "dropped at $3 onto $4, the ${width}x$height client area is $(client_geometry "$1")"
-  settled=$(client_geometry "$1")
-  sleep 1
-  [ "$(client_geometry "$1")" = "$settled" ] || fail "dropped at $3 onto $4, it moved on from $settled to $(client_geometry "$1")"
+  settles "$1" $((width $factor)) $((height $factor)) "dropped at $3 onto $4 at ${width}x$height"
   read -r now_x y now_width _ <<<"$settled"
   [ "$(side_of "$now_x" "$now_width")" = "$4" ] \
     || fail "dropped at $3 onto $4, the window settled with its centre on the other monitor: $settled"
@@ -205,18 +212,14 @@ drop_at_edge() {
 # falls on A's last device-pixel column (WAY row) or row (WAY column), on the
 # x or y 999, it settles at once, laid out for A, where it was put, and stays.
 drop_on_last_line() {
-  local cx cy width height fx fy x y settled
+  local cx cy width height fx fy x y
   read -r cx cy width height < <(client_geometry "$1")
   fx=$cx fy=$cy  # the corner a move places: the frame's, or the client area's
   if [ "$2" = frame ] && [ -n "$(wm_running)" ]; then IFS=, read -r fx fy < <(frame_origin "$1"); fi
   x=$cx y=$cy
   if [ "$3" = row ]; then x=$((999 - ($4 - 1) / 2)); else y=$((999 - ($5 - 1) / 2)); fi
   xdotool windowmove "$1" $((x - cx + fx)) $((y - cy + fy))
-  wait_for 2 client_size_about "$1" "$4" "$5" >/dev/null \
-    || fail "$3: the ${width}x$height client area put at $x,$y is $(client_geometry "$1"), not laid out for A at $4x$5"
-  settled=$(client_geometry "$1")
-  sleep 1
-  [ "$(client_geometry "$1")" = "$settled" ] || fail "$3: put at $x,$y, it moved on from $settled to $(client_geometry "$1")"
+  settles "$1" "$4" "$5" "$3: put at $x,$y at ${width}x$height to be laid out for A"
   [ "${settled% * *}" = "$x $y" ] || fail "$3: put at $x,$y to be laid out for A, the client area is $settled"
 }
 
