@@ -225,32 +225,114 @@ bool TSpinEdit::Fits(const QString& incoming) const {
 
 namespace {
 
-// A character that shows nothing where it stands: a format character, white
-// space, a control character, or a filler drawn empty. Typing admits none of
-// them, so a paste keeps none, and the box never shows less than it holds.
-bool IsBlank(char32_t c) {
-  switch (c) {
-    case U'\u115F':  // Hangul fillers
-    case U'\u1160':
-    case U'\u3164':
-    case U'\uFFA0':
-    case U'\u2800':  // the empty braille cell
+// A character that draws nothing where it stands: white space, a control or
+// format character, a variation selector, one of Unicode's other
+// default-ignorable code points (the combining grapheme joiner, the Hangul
+// fillers, tags...), or the empty braille cell. Typing admits none of them,
+// so a paste keeps none, and the box never holds more than it shows.
+bool DrawsNothing(char32_t c, QChar::Category category) {
+  switch (category) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
       return true;
-    default: {
-      const QChar::Category category = QChar::category(c);
-      return category == QChar::Other_Format || category == QChar::Other_Control || QChar::isSpace(c);
-    }
+    default:
+      return c == 0x034F || (c >= 0x115F && c <= 0x1160) || (c >= 0x17B4 && c <= 0x17B5) ||
+             (c >= 0x180B && c <= 0x180F) || c == 0x2065 || c == 0x2800 || c == 0x3164 ||
+             (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) ||
+             (c >= 0xE0000 && c <= 0xE0FFF);
   }
 }
+
+bool DrawsNothing(char32_t c) { return DrawsNothing(c, QChar::category(c)); }
+
+bool IsMark(QChar::Category category) {
+  return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+         category == QChar::Mark_Enclosing;
+}
+
+// Unicode's stream-safe text format allows 30 combining marks in a row; more
+// draw nothing a reader can tell apart. Normalising sorts each run of marks
+// in time that grows with the square of its length, so the rest are left out.
+constexpr int kMostMarksInARow = 30;
+
+// Reads a paste from its start, leaving out what draws nothing and the marks
+// past the 30th in a row. What it leaves out costs a test a code unit; what
+// it keeps is read only as far as asked.
+class PasteReader {
+ public:
+  explicit PasteReader(QStringView text) : text_(text) {}
+
+  bool atEnd() const { return at_ == text_.size(); }
+  qsizetype kept() const { return kept_; }  // code points
+
+  // Appends code points to `out` until it has kept `count` in all, or the
+  // paste ends.
+  void ReadUpTo(qsizetype count, QString& out) {
+    while (kept_ < count && at_ < text_.size()) {
+      const QChar unit = text_[at_];
+      char32_t c = unit.unicode();
+      if (c < 0x80) {  // most pastes: no table to look up
+        ++at_;
+        if (c > 0x20 && c != 0x7F) Keep(c, out, false);
+        continue;
+      }
+      qsizetype width = 1;
+      if (unit.isSurrogate()) {
+        const bool pair = unit.isHighSurrogate() && at_ + 1 < text_.size() && text_[at_ + 1].isLowSurrogate();
+        c = pair ? QChar::surrogateToUcs4(unit, text_[at_ + 1]) : char32_t(QChar::ReplacementCharacter);
+        width = pair ? 2 : 1;
+      }
+      at_ += width;
+      const QChar::Category category = QChar::category(c);
+      if (!DrawsNothing(c, category)) Keep(c, out, IsMark(category));
+    }
+  }
+
+ private:
+  void Keep(char32_t c, QString& out, bool mark) {
+    marks_ = mark ? marks_ + 1 : 0;
+    if (marks_ > kMostMarksInARow) return;
+    out.append(QString::fromUcs4(&c, 1));
+    ++kept_;
+  }
+
+  QStringView text_;
+  qsizetype at_ = 0;
+  qsizetype kept_ = 0;
+  int marks_ = 0;
+};
+
+// Kept text as the user reads it: compatibility forms folded (NFKC), which
+// may make a space of a spacing accent, so blanks are dropped once more, and
+// a decimal digit of any script read as its ASCII digit.
+QString Folded(const QString& kept) {
+  QString folded;
+  for (const char32_t c : kept.normalized(QString::NormalizationForm_KC).toUcs4()) {
+    if (DrawsNothing(c)) continue;
+    if (QChar::category(c) == QChar::Number_DecimalDigit) {
+      folded += QChar(u'0' + QChar::digitValue(c));
+    } else {
+      folded += QString::fromUcs4(&c, 1);
+    }
+  }
+  return folded;
+}
+
+// How many code points are read for each character the box may take: far
+// more than any character a reader tells apart holds, after the marks are cut
+// to 30 in a row.
+constexpr qsizetype kMostCodePointsPerCharacter = 32;
 
 }  // namespace
 
 QString TSpinEdit::Readable(const QString& pasted) {
-  QString readable;
-  for (const char32_t c : pasted.normalized(QString::NormalizationForm_KC).toUcs4()) {
-    if (!IsBlank(c)) readable += QString::fromUcs4(&c, 1);
-  }
-  return readable;
+  PasteReader reader(pasted);
+  QString kept;
+  reader.ReadUpTo(pasted.size(), kept);
+  return Folded(kept);
 }
 
 QString TSpinEdit::Admit(const QString& incoming, Entry how) const {
@@ -263,16 +345,22 @@ QString TSpinEdit::Admit(const QString& incoming, Entry how) const {
   }
   // An insertion merges with its neighbours at its two ends at most, so more
   // than two characters past the limit never fit. Only as much of the paste
-  // is read as gives one readable character more than that: a cut can change
-  // only the last character, as blanks are dropped one by one. So a huge
-  // paste costs no more than a short one.
+  // is kept as gives one readable character more than that, since reading on
+  // can change only the last one; and no more code points than such
+  // characters can hold. So the work grows with the length of the paste only
+  // by a test of each code unit left out.
   QString readable;
   if (typingLimit_ <= 0) {
     readable = Readable(incoming);
   } else {
-    for (qsizetype length = 64;; length *= 2) {
-      readable = Readable(incoming.left(length));
-      if (length >= incoming.size() || CharacterCount(readable) > typingLimit_ + 3) break;
+    const qsizetype enough = typingLimit_ + 3;
+    const qsizetype most = enough * kMostCodePointsPerCharacter;
+    PasteReader reader(incoming);
+    QString kept;
+    for (qsizetype count = 16;; count = std::min(2 * count, most)) {
+      reader.ReadUpTo(count, kept);
+      readable = Folded(kept);
+      if (reader.atEnd() || reader.kept() >= most || CharacterCount(readable) >= enough) break;
     }
   }
   const qsizetype most = typingLimit_ <= 0 ? CharacterCount(readable) : typingLimit_ + 2;

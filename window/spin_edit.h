@@ -56,8 +56,9 @@ class TSpinButton : public QWidget {
 // and Down keys add or subtract 1, clamped to the range. Typing takes digits,
 // "+", "-", the locale's decimal separator and control characters but Enter;
 // anything else is refused with a beep. Pasted, dropped and assistive tools'
-// text is taken as the user reads it (see Readable()): it keeps no blank,
-// which typing never enters either, and is not filtered otherwise.
+// text is taken as the user reads it (see Readable()): it keeps nothing that
+// draws nothing, which typing never enters either, reads any script's digits
+// as digits, and is not filtered otherwise (letters stay, and count as 1).
 // Whatever enters, the text that results holds at most typingLimit()
 // characters, counted as the user sees them (an emoji is one, and is never
 // split); text written by steps or setValue() is not bound by it. Entering the
@@ -97,10 +98,15 @@ class TSpinEdit : public QLineEdit {
   // the int range; anything else gives `fallback`.
   static int ParseValue(const QString& text, int fallback);
 
-  // Pasted text as the user reads it: compatibility forms folded (NFKC, so
-  // full-width digits become ASCII ones), and every blank dropped, wherever
-  // it stands: white space, line breaks and tabs, control and invisible
-  // format characters (Cc, Cf), the Hangul fillers and the empty braille cell.
+  // Pasted text as the user reads it, with every character that draws
+  // nothing dropped, wherever it stands: white space, line breaks and tabs,
+  // control and format characters (Cc, Cf), variation selectors and
+  // Unicode's other default-ignorable code points (the combining grapheme
+  // joiner, the Hangul fillers), and the empty braille cell; combining marks
+  // past the 30th in a row dropped too (Unicode's stream-safe format); then
+  // compatibility forms folded (NFKC, so full-width digits become ASCII
+  // ones), and a decimal digit of any script (Arabic-Indic, Devanagari...)
+  // written as its ASCII digit. Costs time linear in the paste's length.
   static QString Readable(const QString& pasted);
 
  signals:

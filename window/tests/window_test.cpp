@@ -442,8 +442,8 @@ class WindowTest : public QObject {
   void typingIsFilteredAndLimited();
   void everyWayInGoesThroughOneGate_data();
   void everyWayInGoesThroughOneGate();
-  void pasteKeepsNoBlank_data();
-  void pasteKeepsNoBlank();
+  void pasteKeepsOnlyWhatItDraws_data();
+  void pasteKeepsOnlyWhatItDraws();
   void typingCountsCharactersNotCodeUnits();
   void arrowKeysAndSpinButtonsStepWithinTheRange_data();
   void arrowKeysAndSpinButtonsStepWithinTheRange();
@@ -1030,54 +1030,74 @@ void WindowTest::everyWayInGoesThroughOneGate() {
   QCOMPARE(box->text(), result);
 }
 
-void WindowTest::pasteKeepsNoBlank_data() {
+void WindowTest::pasteKeepsOnlyWhatItDraws_data() {
   QTest::addColumn<WayIn>("way");
+  QTest::addColumn<QString>("before");  // in the box, the paste going at its end
   QTest::addColumn<QString>("pasted");
-  QTest::addColumn<int>("width");  // what the box shows and the run writes
+  QTest::addColumn<QString>("shown");  // what the box then shows
+  QTest::addColumn<int>("width");      // and the width the run writes
   const std::pair<const char*, WayIn> ways[] = {
       {"clipboard", {PasteWithKeys}}, {"selection", {PasteWithMiddleButton}}, {"drop", {DropOn}}};
   struct Pasted {
     const char* name;
+    QString before;
     QString text;
-    int width;
+    QString shown;
   };
+  // A digit under 16,000 marks of two kinds in turn: the first 30 stay, in
+  // canonical order (the one below first).
+  QString marks;
+  for (int i = 0; i < 8000; ++i) marks += QStringLiteral("\u0301\u0316");
+  const QString thirtyMarks = QString(15, QChar(0x0316)) + QString(15, QChar(0x0301));
   const Pasted pastes[] = {
-      {"a line break inside", QStringLiteral("12\n3"), 123},
-      {"a space inside", QStringLiteral("12 3"), 123},
-      {"a carriage return inside", QStringLiteral("12\r3"), 123},
-      {"a tab inside", QStringLiteral("5\t6"), 56},
-      {"an empty braille cell after", QStringLiteral("7\u2800"), 7},
-      {"a Hangul filler after", QStringLiteral("9\u3164"), 9},
-      {"ideographic and no-break spaces inside", QStringLiteral("4\u3000\u00a05"), 45},
-      {"a line end after", QStringLiteral("12\r\n"), 12},
-      {"a tab before", QStringLiteral("\t12"), 12},
-      {"spaces around", QStringLiteral(" 7 "), 7},
-      {"full-width digits", QStringLiteral("\uff11\uff12\uff13"), 123},
-      {"four digits", QStringLiteral("1234"), 123},
+      {"a line break inside", {}, QStringLiteral("12\n3"), QStringLiteral("123")},
+      {"a space inside", {}, QStringLiteral("12 3"), QStringLiteral("123")},
+      {"a carriage return inside", {}, QStringLiteral("12\r3"), QStringLiteral("123")},
+      {"a tab inside", {}, QStringLiteral("5\t6"), QStringLiteral("56")},
+      {"an empty braille cell after", {}, QStringLiteral("7\u2800"), QStringLiteral("7")},
+      {"a Hangul filler after", {}, QStringLiteral("9\u3164"), QStringLiteral("9")},
+      {"ideographic and no-break spaces inside", {}, QStringLiteral("4\u3000\u00a05"), QStringLiteral("45")},
+      {"a line end after", {}, QStringLiteral("12\r\n"), QStringLiteral("12")},
+      {"a tab before", {}, QStringLiteral("\t12"), QStringLiteral("12")},
+      {"spaces around", {}, QStringLiteral(" 7 "), QStringLiteral("7")},
+      {"full-width digits", {}, QStringLiteral("\uff11\uff12\uff13"), QStringLiteral("123")},
+      {"four digits", {}, QStringLiteral("1234"), QStringLiteral("123")},
+      {"a combining grapheme joiner inside", {}, QStringLiteral("5\u034f0"), QStringLiteral("50")},
+      {"an emoji variation selector after", {}, QStringLiteral("50\ufe0f"), QStringLiteral("50")},
+      {"a supplementary variation selector after", {}, QStringLiteral("50\U000E0100"), QStringLiteral("50")},
+      {"a Mongolian variation selector inside", {}, QStringLiteral("5\u180b0"), QStringLiteral("50")},
+      {"a grapheme joiner after a full box", QStringLiteral("100"), QStringLiteral("\u034f"), QStringLiteral("100")},
+      {"Arabic-Indic digits", {}, QStringLiteral("\u0661\u0662\u0663"), QStringLiteral("123")},
+      {"Devanagari digits", {}, QStringLiteral("\u0967\u0968\u0969"), QStringLiteral("123")},
+      {"a spacing accent, read as its mark", {}, QStringLiteral("4\u00a8"), QStringLiteral("4\u0308")},
+      {"a digit under 16,000 marks", {}, QStringLiteral("1") + marks, QStringLiteral("1") + thirtyMarks},
   };
   for (const auto& [wayName, way] : ways) {
     for (const Pasted& paste : pastes) {
-      QTest::addRow("%s: %s", wayName, paste.name) << way << paste.text << paste.width;
+      QTest::addRow("%s: %s", wayName, paste.name)
+          << way << paste.before << paste.text << paste.shown << TSpinEdit::ParseValue(paste.shown, 1);
     }
   }
 }
 
-// Blanks inside a paste are dropped, so that the box never holds more than
-// it shows and a run writes the width the box shows.
-void WindowTest::pasteKeepsNoBlank() {
+// A paste keeps only what the reader sees, so that the box never holds more
+// than it shows and a run writes the width the box shows.
+void WindowTest::pasteKeepsOnlyWhatItDraws() {
   QFETCH(WayIn, way);
+  QFETCH(QString, before);
   QFETCH(QString, pasted);
+  QFETCH(QString, shown);
   QFETCH(int, width);
   if (!way.Available()) QSKIP("no selection clipboard on this platform; window_tests_x11 runs this row");
   TSpinEdit* box = form_->SpinEdit1;
   box->setFocus();
-  box->clear();
+  box->setText(before);
   way.enter(box, pasted);
-  QCOMPARE(box->text(), QString::number(width));
+  QCOMPARE(box->text(), shown);
   QTest::mouseClick(form_->Button1, Qt::LeftButton);
   const QByteArray bytes = ReadFile(QStringLiteral("1.wbmp"));
   QCOMPARE(bytes.left(4), QByteArray::fromHex("0000") + char(width) + char(100));
-  QCOMPARE(bytes.size(), (width * 100 + 7) / 8);
+  QCOMPARE(bytes.size(), std::max(4, (width * 100 + 7) / 8));
 }
 
 void WindowTest::typingCountsCharactersNotCodeUnits() {
