@@ -13,9 +13,10 @@ package=(librsvg2-bin dpkg-dev file)
 # program's clipboard; weston and qt6-wayland: the keys on Wayland; xwayland:
 # the keys on a rootful XWayland inside weston; mutter and python3-dbus: the
 # keys under GNOME's compositor; twm and metacity: window managers whose
-# frames differ from openbox's.
+# frames differ from openbox's; tigervnc-standalone-server: the keys on a VNC
+# desktop.
 test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils x11-apps netpbm openbox
-      weston qt6-wayland xwayland mutter python3-dbus twm metacity
+      weston qt6-wayland xwayland mutter python3-dbus twm metacity tigervnc-standalone-server
       desktop-file-utils appstream lintian man-db clang-format at-spi2-core python3-pyatspi dbus "${package[@]}")
 
 case "${1:-build}" in

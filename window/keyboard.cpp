@@ -19,11 +19,15 @@ void TKeys::Report(bool press, quint32 code, quint64 time) {
   if (code >= reportedDown_.size()) return;
   using Kind = Reported::Kind;
   Kind kind = !press ? Kind::kRelease : reportedDown_[code] ? Kind::kRepeat : Kind::kPress;
-  // A held key repeats within the gap; a press of a key down that comes
-  // later is one whose release the server did not see.
-  if (kind == Kind::kRepeat && longestRepeatGap_ > 0 && heard_[code] != 0 && time > heard_[code] + longestRepeatGap_) {
+  // In the window it went down in, a key down only repeats, however late its
+  // repeats come. Once the focus has moved, a press of it later than any
+  // held key's repeat is one whose release the server did not see. Past the
+  // wrap of the server's 32-bit clock, none is later: the press stays a repeat.
+  if (kind == Kind::kRepeat && focusMovedSinceDown_[code] && longestRepeatGap_ > 0 && heard_[code] != 0 &&
+      time > heard_[code] + LatestRepeat()) {
     kind = Kind::kPress;
   }
+  if (kind != Kind::kRepeat) focusMovedSinceDown_[code] = false;
   reportedDown_[code] = press;
   heard_[code] = time;
   reports_.push_back({kind, code, time});
@@ -35,6 +39,8 @@ void TKeys::Agree(const Keymap& down, quint64 time) {
   }
   const Keymap contradicted = down ^ reportedDown_;
   if (contradicted.none()) return;
+  // A key that went down out of sight went down where the focus was not.
+  focusMovedSinceDown_ = (focusMovedSinceDown_ | contradicted) & down;
   reportedDown_ = down;
   // In turn with the reports before it: those events are still to come.
   for (quint32 code = 0; code < contradicted.size(); ++code) {
@@ -43,7 +49,10 @@ void TKeys::Agree(const Keymap& down, quint64 time) {
   PassBetweenKeys();
 }
 
+quint64 TKeys::LatestRepeat() const { return std::max(longestRepeatGap_, kLongestViewerDelayMs) + kLatenessMs; }
+
 void TKeys::Leave(const QWidget* window) {
+  focusMovedSinceDown_ |= reportedDown_;
   const quint32 number = leftCount_++;
   windowsLeft_.insert(number, window);
   reports_.push_back({Reported::Kind::kFocusLeft, number, 0});
@@ -149,6 +158,7 @@ TKeys::Verdict TKeys::Judge(Owner& owner, bool press, bool repeat, const QWidget
 
 void TKeys::Clear() {
   reportedDown_.reset();
+  focusMovedSinceDown_.reset();
   heard_.fill(0);
   owners_.clear();
   keys_.clear();

@@ -22,12 +22,23 @@ class QKeyEvent;
 // the server: every key event as X reports it, in order, the keyboard focus
 // leaving a window of the program, and the server's keymap each time a window
 // of the program gets the keyboard focus or the pointer. A press of a key
-// already down is a repeat, unless nothing of that key was heard for longer
-// than a held key goes between repeats (SetLongestRepeatGap()): then the
-// server lost sight of its release, as XWayland does when the key was let go
-// in a Wayland window, and the press is the user's own. Elsewhere (Wayland,
-// events no one reported) Qt marks a held key's repeats itself, and its mark
-// decides.
+// already down is a repeat while the keyboard focus has not moved since the
+// key went down, however late it comes: a VNC server leaves repeating to the
+// viewer, whose delay it does not know, and a busy server sends the first
+// repeat late. Once the focus has moved (a failure box opened, a trip away),
+// a press of a key down counts as the user's own when nothing of that key was
+// heard for longer than any held key goes between repeats: the server's
+// repeat delay and interval (SetLongestRepeatGap()), or a VNC viewer's delay
+// of up to a second, whichever is longer, and 750 ms of lateness on top.
+// Then the server lost sight of its release, as mutter's XWayland does with
+// a key let go as a failure box opens: the user's Enter closes the box after
+// 1.75 s at the server's usual settings, not sooner. Time alone cannot tell a
+// late repeat from such a press, and a held key must not close the box it
+// opened. After the server's 32-bit clock wraps (49.7 days up), no press of
+// a key down counts until the key comes up: it fails safe. Where the focus
+// never moves for X (a rootful XWayland, let go in a Wayland window), the
+// first press after is lost, and the next counts. Elsewhere (Wayland, events
+// no one reported) Qt marks a held key's repeats itself, and its mark decides.
 //
 // A key press belongs to the window that had the keyboard focus when it went
 // down, and only until the focus leaves that window, however briefly: after
@@ -81,10 +92,12 @@ class TKeys {
   // known held then.
   void Agree(const Keymap& down, quint64 time = 0);
 
-  // The longest a held key goes without an event of its own, in the server's
-  // milliseconds: its repeat delay and one interval. 0, as at first, for no
-  // limit: a press of a key down is then always a repeat.
+  // The longest a held key goes without an event of its own as the server
+  // repeats it, in the server's milliseconds: its repeat delay and one
+  // interval. 0, as at first, for no limit: a press of a key down is then
+  // always a repeat.
   void SetLongestRepeatGap(quint64 milliseconds) { longestRepeatGap_ = milliseconds; }
+  quint64 longestRepeatGap() const { return longestRepeatGap_; }
 
   // Takes note that the keyboard focus left `window`, in order with the
   // reports: the presses made in it are over once every event reported
@@ -129,6 +142,15 @@ class TKeys {
   };
   using Owner = QPointer<const QWidget>;  // where a key's last real press went
 
+  // A VNC viewer repeats a held key after its own delay, up to a second, of
+  // which the server knows nothing; a busy server or network holds a repeat
+  // back by up to half a second more.
+  static constexpr quint64 kLongestViewerDelayMs = 1000;
+  static constexpr quint64 kLatenessMs = 750;
+
+  // How long a held key may go without an event of its own, once the focus
+  // has moved.
+  quint64 LatestRepeat() const;
   static Verdict Judge(Owner& owner, bool press, bool repeat, const QWidget* window);
   // What an event Qt never delivered, a change out of sight, or the focus
   // leaving does to the keys.
@@ -141,6 +163,7 @@ class TKeys {
   void PassUpTo(std::deque<Reported>::iterator report);
 
   Keymap reportedDown_;                // as of the last report
+  Keymap focusMovedSinceDown_;         // keys down as of the last report that went down before the focus moved
   std::array<quint64, 256> heard_{};   // by code: the time of its last report, or when a keymap had it down; 0 unknown
   quint64 longestRepeatGap_ = 0;       // 0: no limit
   QHash<quint32, Owner> owners_;       // reported keys, by code, as of the last event taken

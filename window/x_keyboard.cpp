@@ -40,6 +40,14 @@ std::unique_ptr<TXKeyboard> TXKeyboard::Start(TKeys* keys) {
   // Keys held as the program starts: the keymap of the first focus-in or
   // pointer entry tells of them, before any of their events reaches a window.
   std::unique_ptr<TXKeyboard> watch(new TXKeyboard(keys, x11->connection()));
+  // The repeat settings as they change (a settings daemon applying the
+  // user's, xset), not only at a focus-in.
+  int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (XkbQueryExtension(x11->display(), &opcode, &watch->xkbEvent_, &error, &major, &minor)) {
+    XkbSelectEventDetails(x11->display(), XkbUseCoreKbd, XkbControlsNotify, XkbRepeatKeysMask, XkbRepeatKeysMask);
+  } else {
+    watch->xkbEvent_ = -1;
+  }
   watch->ReadRepeatTiming();
   qGuiApp->installNativeEventFilter(watch.get());
   return watch;
@@ -75,6 +83,11 @@ void TXKeyboard::Watch(QWindow* window) {
 bool TXKeyboard::nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) {
   if (type != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  // XKB's events share one code, their own kind in the byte after it.
+  if ((event->response_type & 0x7F) == xkbEvent_) {
+    if (static_cast<const quint8*>(message)[1] == XkbControlsNotify) ReadRepeatTiming();
+    return false;
+  }
   switch (event->response_type & 0x7F) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {

@@ -19,7 +19,7 @@ struct xcb_connection_t;
 // which X sends after each focus-in of a window of the program (after a grab
 // too) and each time the pointer enters one. Tells the keys how long a held
 // key may go without an event, from the server's repeat delay and interval,
-// read at start-up and with each keymap.
+// read at start-up, with each keymap and each time XKB tells they changed.
 class TXKeyboard : public QAbstractNativeEventFilter {
  public:
   // Starts watching for `keys`, which must outlive the result, and installs
@@ -50,4 +50,5 @@ class TXKeyboard : public QAbstractNativeEventFilter {
   xcb_connection_t* connection_;
   QElapsedTimer clock_;           // ours, from the start
   std::optional<qint64> minLag_;  // our clock less the server's time, at its least
+  int xkbEvent_ = -1;             // the code of XKB's events; -1 without XKB
 };

@@ -11,7 +11,8 @@
 #   apart; five Enter presses in one millisecond, five Space presses twice;
 #   two during a run; Space held while Enter is tapped, and the other way
 #   round; the held key let go and pressed again during the run the other
-#   started; a key held while the pointer comes into the window.
+#   started; a key held while the pointer comes into the window; Enter held
+#   after the repeat delay was lengthened while the program ran.
 # - A Space press whose focus left (Tab, then Shift+Tab back) presses nothing.
 # - A key held down in another window, or as the program starts, presses
 #   nothing; Enter held on the button presses once, also when the user
@@ -272,6 +273,14 @@ expect_runs 2 8 5 "Space held, Enter tapped, Space let go"
 start n.wbmp 8 5
 xdotool keydown Return sleep 1 key space sleep 0.3 keyup Return
 expect_runs 2 8 5 "Enter held, Space tapped, Enter let go"
+
+# The repeat delay lengthened while the program runs, as a settings daemon
+# applies the user's: the first repeat comes 1.5 s after the press.
+start n.wbmp 8 5
+xset r rate 1500 20
+xdotool keydown Return sleep 2 keyup Return
+xset r rate 660 25
+expect_runs 1 8 5 "Enter held 2 s, the repeat delay lengthened to 1.5 s while the program ran"
 
 # About a second a run.
 start n.wbmp 999 999

@@ -8,7 +8,9 @@
 #   rootful_xwayland_keys_test.sh PATH/TO/blotterwisp
 #
 # - Enter held on the button, Super+Tab to the terminal, Enter let go there,
-#   Super+Tab back, Enter tapped: two runs, the held press and the tap.
+#   Super+Tab back, Enter tapped: one run, the held press; the tap is lost
+#   as a repeat of it, as the server still holds Enter down; a second tap
+#   runs again.
 # - Enter tapped, the same trip away and back, Enter tapped: two runs.
 set -euo pipefail
 
@@ -70,11 +72,15 @@ away_and_back() {
 }
 
 cd "$work"
+# The focus never left the program's window for X, and Enter is still down
+# there: the tap is a repeat of the held press. Its release lets Enter up.
 start
 xdotool keydown Return sleep 0.8
 away_and_back Return
 xdotool key Return
-expect_runs 2 "Enter held, let go in the terminal, then tapped"
+expect_runs 1 "Enter held, let go in the terminal, then tapped"
+xdotool key Return
+expect_runs 2 "Enter held, let go in the terminal, tapped, then tapped again"
 
 start
 xdotool key Return

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -461,6 +462,7 @@ class WindowTest : public QObject {
 
   void keyStateFollowsTheKeyboard_data();
   void keyStateFollowsTheKeyboard();
+  void repeatSettingsAreFollowedAsTheyChange();
   void buttonKeys_data();
   void buttonKeys();
   void spaceDownAsTheFocusLeaves_data();
@@ -1420,7 +1422,8 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
   //               those keys down; k36@900 with its time known
   //   A+36@5=U    Qt matched the press against the shortcuts and one took
   //               it: never delivered
-  // A held key goes at most 700 ms without an event of its own.
+  // The server repeats a held key after 700 ms at most: once the focus has
+  // moved, a press of a key down is the user's own after 1.75 s of silence.
   //   oA          the keyboard focus left window A (or B)
   //   eA          the presses of window A are ended (told as Qt has
   //               delivered every event reported before the focus left)
@@ -1470,11 +1473,24 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
   // XWayland: a key let go in a Wayland window is still down for the X
   // server (rootful, which tells nothing of the Wayland focus), or down at a
   // focus-in though it was let go (mutter's); the next press comes as a repeat.
-  QTest::newRow("let go unseen, tapped after a trip away: its own press, once")
+  QTest::newRow("let go unseen, no focus moved (rootful XWayland): the tap after is lost, the next is its own")
       << "+36@1 A+36@1=P +36@660 A+36@660=R +36@693 A+36@693=R +36@4000 -36@4050 +36@4100 "
-         "A+36@4000=P A-36@4050=P A+36@4100=P";
-  QTest::newRow("down at the focus-in, pressed a second later: its own")
-      << "k36@100 +36@1200 A+36@1200=P -36@1250 A-36@1250=P";
+         "A+36@4000=R A-36@4050=P A+36@4100=P";
+  QTest::newRow("down at the focus-in, pressed 1.8 s later: its own")
+      << "k36@100 +36@1900 A+36@1900=P -36@1950 A-36@1950=P";
+  QTest::newRow("down at the focus-in, pressed 1.5 s later: a late repeat, no one's")
+      << "k36@100 +36@1600 A+36@1600=D -36@1650 A-36@1650=D";
+  // A repeat comes late where the server does not repeat (a VNC viewer
+  // repeats after its own delay), is busy, or its delay was lengthened.
+  QTest::newRow("held in its window, the first repeat 2.5 s late: a repeat")
+      << "+36@1 A+36@1=P +36@2500 A+36@2500=R +36@2540 A+36@2540=R -36@2600 A-36@2600=P";
+  QTest::newRow("held as a box opens, the first repeat 1.5 s later: nothing to the box")
+      << "+36@1 A+36@1=P oA eA k36@50 +36@1550 B+36@1550=D +36@1590 B+36@1590=D -36@1700 B-36@1700=D "
+         "+36@1900 B+36@1900=P";
+  QTest::newRow("release lost as a box opens (mutter), pressed 2 s later: the box's")
+      << "+36@1 A+36@1=P oA eA k36@50 +36@2050 B+36@2050=P -36@2100 B-36@2100=P";
+  QTest::newRow("release lost as a box opens, the keymap's time unknown: nothing until it comes up")
+      << "+36@1 A+36@1=P oA eA k36 +36@5000 B+36@5000=D -36@5050 B-36@5050=D +36@5100 B+36@5100=P";
   QTest::newRow("down at the focus-in, repeating: no one's")
       << "k36@100 +36@130 A+36@130=D +36@163 A+36@163=D -36@200 A-36@200=D";
   QTest::newRow("held through a trip away, its repeats going on as the focus comes back: no one's")
@@ -1562,6 +1578,22 @@ void WindowTest::keyStateFollowsTheKeyboard() {
   }
   QVERIFY(ended.isEmpty());
   QCOMPARE(keys.pendingReports(), std::size_t{0});  // no report is kept past its event
+}
+
+// The server's repeat delay and interval, changed while the program runs and
+// no window of it gets the focus again (a settings daemon, xset), are read
+// again as XKB tells.
+void WindowTest::repeatSettingsAreFollowedAsTheyChange() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("X only; window_tests_x11 runs it");
+  const auto setRate = [](const char* delay, const char* perSecond) {
+    return QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("rate"),
+                                                      QLatin1String(delay), QLatin1String(perSecond)});
+  };
+  const auto restore = qScopeGuard([&] { setRate("660", "25"); });
+  QCOMPARE(setRate("1500", "20"), 0);
+  QTRY_COMPARE(Application()->keys().longestRepeatGap(), quint64(1550));  // 1500 ms and 50 between repeats
+  QCOMPARE(setRate("200", "40"), 0);
+  QTRY_COMPARE(Application()->keys().longestRepeatGap(), quint64(225));
 }
 
 void WindowTest::buttonKeys_data() {

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Keys from a VNC viewer: TigerVNC's Xvnc, with no window manager, the keys
+# typed by a small RFB client (rfb_keys.py) as a viewer sends them, a held
+# key's repeats as presses again after the viewer's own delay, of which the
+# server knows nothing. Counts runs from the picture (runs_in.py).
+#   vnc_keys_test.sh PATH/TO/blotterwisp
+#
+# - Enter held on the button, the viewer's first repeat 0.75 s or 1 s later:
+#   one run.
+# - The same over a name that fails, also with the first repeat 0.5 s later
+#   and held back 0.8 s more: the failure box stays open; a new Enter closes it.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/x_session.sh"
+
+program=$(realpath "$1")
+work=$(mktemp -d)
+pid= server_pid=
+cleanup() {
+  kill $pid $server_pid 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+ok() { echo "ok (VNC): $*"; }
+
+# A free display and port: the first display number whose lock is not taken.
+display=20
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+port=$((5900 + display))
+Xvnc ":$display" -SecurityTypes None -rfbport "$port" -localhost -geometry 1024x768 -depth 24 \
+  >"$work/xvnc.log" 2>&1 &
+server_pid=$!
+export DISPLAY=:$display
+server_up() { xdpyinfo >/dev/null 2>&1 && echo yes || true; }
+wait_for 20 server_up >/dev/null || fail "Xvnc did not start: $(cat "$work/xvnc.log")"
+
+box_up() { windows_titled blotterwisp | head -1; }
+box_gone() { [ -z "$(box_up)" ] && echo gone || true; }
+type_keys() { "$here/rfb_keys.py" "$port" "$@"; }
+enter=ff0d
+# hold_enter FIRST [STALL]: Enter held as a viewer holds it, its first repeat
+# after FIRST seconds and STALL more, then one every 40 ms for half a second.
+hold_enter() {
+  local steps=("down $enter" "sleep $1" "sleep ${2:-0}") i
+  for i in $(seq 12); do steps+=("down $enter" "sleep 0.04"); done
+  type_keys "${steps[@]}" "up $enter"
+}
+
+# start NAME: the program afresh, its name field set, the focus on the button.
+start() {
+  [ -z "$pid" ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; }
+  rm -rf ./*.wbmp nodir
+  QT_QPA_PLATFORM=xcb "$program" &
+  pid=$!
+  main=$(wait_for 20 windows_titled Blotterwisp) || fail "the window did not appear"
+  xdotool windowfocus --sync "$main"
+  sleep 0.3
+  xdotool key Tab ctrl+a type --delay 10 "$1"
+  xdotool key Tab Tab Tab
+  sleep 0.3
+}
+
+cd "$work"
+for first in 0.75 1.0; do
+  start n.wbmp
+  hold_enter $first
+  expect_runs_in n.wbmp 100 100 1 "Enter held, the viewer's first repeat after $first s"
+done
+
+for held in "1.0" "0.75" "0.5 0.8"; do
+  start nodir/x.wbmp
+  hold_enter $held
+  box=$(wait_for 10 box_up) || fail "no failure box"
+  sleep 0.5
+  [ -n "$(box_up)" ] || fail "Enter held (first repeat after $held s) closed the box it opened"
+  type_keys "down $enter" "sleep 0.05" "up $enter"
+  wait_for 10 box_gone >/dev/null || fail "a new Enter did not close the box"
+  ok "Enter held, the first repeat after ${held/ / s and held back } s: the box stayed open; a new Enter closed it"
+done
+echo "1 passed, 0 failed"
