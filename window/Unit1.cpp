@@ -60,6 +60,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   FollowScreenScale(this, [this] {
     SetUpFont();
     setFixedSize(kClientArea);
+    HoldFixedSize(this);
   });
 }
 

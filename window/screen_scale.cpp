@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "x_hints.h"
+#include "x_monitors.h"
 
 namespace {
 
@@ -61,21 +62,25 @@ class ScaleWatch : public QObject {
     // have been set while Qt still had it on another.
     const qreal ratio = window_->devicePixelRatioF();
     if (qFuzzyCompare(ratio, ratio_)) return;
+    const bool first = ratio_ == 0;
     ratio_ = ratio;
     const std::optional<TXPlace> place = native_ ? PlaceOf(native_) : std::nullopt;
     // Placed by the corner Qt placed it by until the first layout: from then
     // on, Qt switches the hints as the screen changes.
     if (place && !byFrame_) byFrame_ = PlacedByFrame(native_);
-    const bool keepPlace = place && byFrame_;
+    // Its size there is about its last layout's. The first layout, on the
+    // screen it opened on, keeps the size it opened at: it moves nothing, and
+    // sends no place that would undo a move made meanwhile. Later, Qt may
+    // have resized it for the new scale already, and moved it with that.
+    const QSize estimate = (window_->minimumSize().isEmpty() ? window_->size() : window_->minimumSize()) * ratio;
+    const bool keepPlace = place && byFrame_ && !(first && estimate == place->client.size());
     if (keepPlace) {
       // Qt's resize names the corner it has for the window: where the new
       // size would carry it over an edge, it goes first where it is to grow
       // or shrink from, at its old size, so that at no moment does its centre
-      // leave the screen (which Qt would take for a move to another). Its
-      // size there is about its last layout's.
+      // leave the screen (which Qt would take for a move to another).
       screen_ = DeviceGeometry(native_, window_->screen());
       before_ = *place;
-      const QSize estimate = (window_->minimumSize().isEmpty() ? window_->size() : window_->minimumSize()) * ratio;
       const QPoint shift = CornerOnScreen(before_.client, estimate, screen_) - before_.client.topLeft();
       if (!shift.isNull()) native_->setPosition(native_->position() + shift / ratio);
     }
@@ -131,7 +136,35 @@ class ScaleWatch : public QObject {
 
 void FollowScreenScale(QWidget* window, std::function<void()> relayOut) { new ScaleWatch(window, std::move(relayOut)); }
 
-void HoldFixedSize(QWidget* window) { window->setBaseSize(window->minimumSize()); }
+namespace {
+
+// Qt hands a widget's base size on to its native window only while that
+// exists, and not as it is created: this does so at the first show.
+class BaseSizeOnShow : public QObject {
+ public:
+  explicit BaseSizeOnShow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = static_cast<QWidget*>(parent());
+    if (watched == window && event->type() == QEvent::Show && window->windowHandle()) {
+      window->windowHandle()->setBaseSize(window->baseSize());
+      window->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void HoldFixedSize(QWidget* window) {
+  window->setBaseSize(window->minimumSize());
+  if (QWindow* native = window->windowHandle()) {
+    native->setBaseSize(window->minimumSize());
+  } else if (!window->findChild<BaseSizeOnShow*>(QString(), Qt::FindDirectChildrenOnly)) {
+    new BaseSizeOnShow(window);
+  }
+}
 
 QPoint CornerOnScreen(const QRect& before, QSize size, const QRect& screen) {
   // With its corner kept, a window's centre moves right and down as it grows,

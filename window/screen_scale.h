@@ -27,7 +27,8 @@ void FollowScreenScale(QWidget* window, std::function<void()> relayOut);
 // At a fractional scale Qt asks for sizes in steps of the rounded scale (2
 // device pixels at 1.5 and 1.75) from a base of 0, and a window manager that
 // keeps to the steps (openbox) cuts an odd size by a pixel. Call it whenever
-// the fixed size is set.
+// the fixed size is set; called before the native window exists, it takes
+// effect as the window is first shown.
 void HoldFixedSize(QWidget* window);
 
 // Where the top-left corner of a client area that was `before` goes as it

@@ -11,7 +11,6 @@
 #include <cstring>
 
 #ifdef BLOTTERWISP_HAVE_X
-#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -42,12 +41,22 @@ std::optional<SizeHints> SizeHintsOf(xcb_connection_t* connection, xcb_window_t 
 
 // The widths of the visible frame's left and top sides around `id`, as the
 // window manager says them in _NET_FRAME_EXTENTS; nothing where it does not.
-std::optional<QPoint> FrameExtentsOf(xcb_connection_t* connection, xcb_window_t id) {
+// The atom _NET_FRAME_EXTENTS, looked up once a connection; XCB_ATOM_NONE
+// where no client has named it, as where no window manager sets it.
+xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection) {
+  static xcb_connection_t* askedOn = nullptr;
+  static xcb_atom_t atom = XCB_ATOM_NONE;
+  if (askedOn == connection && atom != XCB_ATOM_NONE) return atom;
   static constexpr char kName[] = "_NET_FRAME_EXTENTS";
-  auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, true, sizeof kName - 1, kName), nullptr);
-  if (!atom) return std::nullopt;
-  const xcb_atom_t name = atom->atom;
-  std::free(atom);
+  auto* reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, true, sizeof kName - 1, kName), nullptr);
+  askedOn = connection;
+  atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  return atom;
+}
+
+std::optional<QPoint> FrameExtentsOf(xcb_connection_t* connection, xcb_window_t id) {
+  const xcb_atom_t name = FrameExtentsAtom(connection);
   if (name == XCB_ATOM_NONE) return std::nullopt;
   auto* reply = xcb_get_property_reply(connection,
                                        xcb_get_property(connection, false, id, name, XCB_ATOM_CARDINAL, 0, 4), nullptr);
@@ -134,30 +143,8 @@ void KeepPlace(QWindow* window, QPoint corner, bool byFrame) {
   xcb_flush(connection);
 }
 
-std::optional<QRect> DeviceGeometryOf(QWindow* window, QPoint corner) {
-  xcb_connection_t* connection = Connection(window);
-  if (!connection) return std::nullopt;
-  auto* geometry = xcb_get_geometry_reply(
-      connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window->winId())), nullptr);
-  if (!geometry) return std::nullopt;
-  const xcb_window_t root = geometry->root;
-  std::free(geometry);
-  auto* monitors = xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, root, true), nullptr);
-  if (!monitors) return std::nullopt;
-  std::optional<QRect> found;
-  for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem > 0; xcb_randr_monitor_info_next(&it)) {
-    const QRect monitor(it.data->x, it.data->y, it.data->width, it.data->height);
-    if (monitor.topLeft() == corner) {
-      found = monitor;
-      break;
-    }
-  }
-  std::free(monitors);
-  return found;
-}
 #else
 std::optional<TXPlace> PlaceOf(QWindow* /*window*/) { return std::nullopt; }
-std::optional<QRect> DeviceGeometryOf(QWindow* /*window*/, QPoint /*corner*/) { return std::nullopt; }
 std::optional<bool> PlacedByFrame(QWindow* /*window*/) { return std::nullopt; }
 void KeepPlace(QWindow* /*window*/, QPoint /*corner*/, bool /*byFrame*/) {}
 #endif

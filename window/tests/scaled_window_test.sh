@@ -77,6 +77,22 @@ close_failure_box() {
   sleep 0.3
 }
 box_gone() { [ -z "$(box_up)" ] && echo gone || true; }
+# box_stays_where_moved X Y: the failure box moved by a program (its client
+# area's corner to X,Y, as Qt placed it) 0.05, 0.15 or 0.3 s after it is
+# seen stays where it was moved: no place from before the move comes after.
+box_stays_where_moved() {
+  local delay
+  for delay in 0.05 0.15 0.3; do
+    xdotool key Tab ctrl+a type --delay 20 "nodir/x.wbmp"
+    xdotool key shift+Tab Return
+    box=$(wait_for 20 box_up) || fail "no failure box"
+    sleep $delay
+    xdotool windowmove "$box" "$1" "$2"
+    lands_at "$box" client "$1,$2" "the box moved $delay s after it opened"
+    close_failure_box
+  done
+  ok "the failure box moved 0.05, 0.15 or 0.3 s after it opened stays where it was moved"
+}
 # The failure box: at least 480 wide, then closed.
 check_failure_box() {
   local width
@@ -299,6 +315,8 @@ if [[ "$how" = three-monitors* ]]; then
     xdotool windowfocus --sync "$main"
     open_failure_box
     drop_on_last_line "$box" client $way "$box_width" "$box_height"
+    # The box's own height, odd at 1.75, to the pixel: no resize step cuts it.
+    [ "$(client_size "$box")" = 420x147 ] || fail "$way: at 1.75 the box is $(client_size "$box"), not 420x147"
     shot "${shot_file%.png}-box-$way.png" "$(frame_of "$box")"
     ok "$way: the failure box dropped the same way settles there, laid out for A"
     close_failure_box
@@ -345,6 +363,9 @@ if [ "$how" = two-monitors ] || [ "$how" = two-monitors-metacity ]; then
   xdotool windowmove "$main" 1500 300
   wait_for 10 client_size_is "$main" 398x210 >/dev/null || fail "moved to RIGHT again, the client area is not 398x210"
   check_failure_box
+  # Opened on the monitor Qt did not first put it on, the box is laid out
+  # once, at the size it has.
+  box_stays_where_moved 1600 450
   box_follows 1500 100 /2
   echo "1 passed, 0 failed"
   exit 0

@@ -512,6 +512,8 @@ void WindowTest::startsWithItsLayout() {
   QCOMPARE(form_->windowTitle(), QStringLiteral("Blotterwisp"));
   QCOMPARE(form_->size(), QSize(199, 105));
   QCOMPARE(form_->minimumSize(), form_->maximumSize());
+  // Its size to the pixel where a window manager keeps to resize steps.
+  QCOMPARE(form_->windowHandle()->baseSize(), QSize(199, 105));
   QCOMPARE(form_->pos(), QPoint(192, 107));
   const Qt::WindowFlags flags = form_->windowFlags();
   QVERIFY(flags & Qt::WindowMinimizeButtonHint);
@@ -1586,8 +1588,8 @@ void WindowTest::keyStateFollowsTheKeyboard() {
 void WindowTest::repeatSettingsAreFollowedAsTheyChange() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("X only; window_tests_x11 runs it");
   const auto setRate = [](const char* delay, const char* perSecond) {
-    return QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("rate"),
-                                                      QLatin1String(delay), QLatin1String(perSecond)});
+    return QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("rate"), QLatin1String(delay),
+                                                      QLatin1String(perSecond)});
   };
   const auto restore = qScopeGuard([&] { setRate("660", "25"); });
   QCOMPARE(setRate("1500", "20"), 0);
