@@ -62,14 +62,14 @@ client_size_about() {
   [ $((width - $2)) -le 4 ] && [ $(($2 - width)) -le 4 ] && [ $((height - $3)) -le 4 ] && [ $(($3 - height)) -le 4 ] \
     && echo yes || true
 }
-# open_failure_box: the failure box for a name in a missing folder; its id
-# goes to box.
+# open_failure_box [PAUSE]: the failure box for a name in a missing folder;
+# its id goes to box. Returns PAUSE seconds after the box is seen (0.5).
 open_failure_box() {
   xdotool key Tab ctrl+a
   xdotool type --delay 20 "nodir/x.wbmp"
   xdotool key shift+Tab Return
   box=$(wait_for 20 box_up) || fail "no failure box"
-  sleep 0.5
+  sleep "${1:-0.5}"
 }
 close_failure_box() {
   xdotool key Escape
@@ -83,10 +83,7 @@ box_gone() { [ -z "$(box_up)" ] && echo gone || true; }
 box_stays_where_moved() {
   local delay
   for delay in 0.05 0.15 0.3; do
-    xdotool key Tab ctrl+a type --delay 20 "nodir/x.wbmp"
-    xdotool key shift+Tab Return
-    box=$(wait_for 20 box_up) || fail "no failure box"
-    sleep $delay
+    open_failure_box $delay
     xdotool windowmove "$box" "$1" "$2"
     lands_at "$box" client "$1,$2" "the box moved $delay s after it opened"
     close_failure_box
