@@ -13,12 +13,12 @@
 #ifdef BLOTTERWISP_HAVE_X
 #include <xcb/xcb.h>
 
-namespace {
-
-xcb_connection_t* Connection(const QWindow* window) {
+xcb_connection_t* ConnectionOf(const QWindow* window) {
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   return x11 && window->handle() ? x11->connection() : nullptr;
 }
+
+namespace {
 
 // WM_SIZE_HINTS: 18 numbers, the flags first and the gravity last.
 constexpr quint32 kHintCount = 18, kGravityGiven = 1u << 9, kNorthWest = 1, kStatic = 10;
@@ -39,8 +39,6 @@ std::optional<SizeHints> SizeHintsOf(xcb_connection_t* connection, xcb_window_t 
   return hints;
 }
 
-// The widths of the visible frame's left and top sides around `id`, as the
-// window manager says them in _NET_FRAME_EXTENTS; nothing where it does not.
 // The atom _NET_FRAME_EXTENTS, looked up once a connection; XCB_ATOM_NONE
 // where no client has named it, as where no window manager sets it.
 xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection) {
@@ -55,6 +53,8 @@ xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection) {
   return atom;
 }
 
+// The widths of the visible frame's left and top sides around `id`, as the
+// window manager says them in _NET_FRAME_EXTENTS; nothing where it does not.
 std::optional<QPoint> FrameExtentsOf(xcb_connection_t* connection, xcb_window_t id) {
   const xcb_atom_t name = FrameExtentsAtom(connection);
   if (name == XCB_ATOM_NONE) return std::nullopt;
@@ -99,7 +99,7 @@ std::optional<QPoint> CornerOf(xcb_connection_t* connection, xcb_window_t id, xc
 }  // namespace
 
 std::optional<TXPlace> PlaceOf(QWindow* window) {
-  xcb_connection_t* connection = Connection(window);
+  xcb_connection_t* connection = ConnectionOf(window);
   if (!connection) return std::nullopt;
   const auto id = static_cast<xcb_window_t>(window->winId());
   auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
@@ -121,7 +121,7 @@ std::optional<TXPlace> PlaceOf(QWindow* window) {
 }
 
 std::optional<bool> PlacedByFrame(QWindow* window) {
-  xcb_connection_t* connection = Connection(window);
+  xcb_connection_t* connection = ConnectionOf(window);
   if (!connection) return std::nullopt;
   // Without hints, or a gravity in them, the window manager takes north-west.
   const std::optional<SizeHints> hints = SizeHintsOf(connection, static_cast<xcb_window_t>(window->winId()));
@@ -129,7 +129,7 @@ std::optional<bool> PlacedByFrame(QWindow* window) {
 }
 
 void KeepPlace(QWindow* window, QPoint corner, bool byFrame) {
-  xcb_connection_t* connection = Connection(window);
+  xcb_connection_t* connection = ConnectionOf(window);
   if (!connection) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
   if (std::optional<SizeHints> hints = SizeHintsOf(connection, id)) {
@@ -144,6 +144,7 @@ void KeepPlace(QWindow* window, QPoint corner, bool byFrame) {
 }
 
 #else
+xcb_connection_t* ConnectionOf(const QWindow* /*window*/) { return nullptr; }
 std::optional<TXPlace> PlaceOf(QWindow* /*window*/) { return std::nullopt; }
 std::optional<bool> PlacedByFrame(QWindow* /*window*/) { return std::nullopt; }
 void KeepPlace(QWindow* /*window*/, QPoint /*corner*/, bool /*byFrame*/) {}

@@ -6,6 +6,11 @@
 #include <QRect>
 
 class QWindow;
+struct xcb_connection_t;
+
+// Qt's connection to the X server, where Qt uses X and `window` has its
+// native window; null elsewhere.
+xcb_connection_t* ConnectionOf(const QWindow* window);
 
 // Where a top-level window is on X, in the screen's device pixels.
 struct TXPlace {

@@ -2,10 +2,11 @@
 // from the rest: X's headers define macros that clash with Qt's names.
 #include "x_monitors.h"
 
-#include <QGuiApplication>
 #include <QWindow>
 
 #include <cstdlib>
+
+#include "x_hints.h"
 
 #ifdef BLOTTERWISP_HAVE_X
 #include <xcb/randr.h>
@@ -27,8 +28,7 @@ bool HasMonitors(xcb_connection_t* connection) {
 }  // namespace
 
 std::optional<QRect> DeviceGeometryOf(QWindow* window, QPoint corner) {
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 && window->handle() ? x11->connection() : nullptr;
+  xcb_connection_t* connection = ConnectionOf(window);
   if (!connection) return std::nullopt;
   static xcb_connection_t* askedOn = nullptr;
   static bool hasMonitors = false;
