@@ -144,7 +144,7 @@ class TKeys {
 
   // A VNC viewer repeats a held key after its own delay, up to a second, of
   // which the server knows nothing; a busy server or network holds a repeat
-  // back by up to half a second more.
+  // back by up to half a second more, and a quarter of a second is to spare.
   static constexpr quint64 kLongestViewerDelayMs = 1000;
   static constexpr quint64 kLatenessMs = 750;
 

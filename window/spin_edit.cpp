@@ -354,13 +354,13 @@ QString TSpinEdit::Admit(const QString& incoming, Entry how) const {
     readable = Readable(incoming);
   } else {
     const qsizetype enough = typingLimit_ + 3;
-    const qsizetype most = enough * kMostCodePointsPerCharacter;
+    const qsizetype mostKept = enough * kMostCodePointsPerCharacter;
     PasteReader reader(incoming);
     QString kept;
-    for (qsizetype count = 16;; count = std::min(2 * count, most)) {
+    for (qsizetype count = 16;; count = std::min(2 * count, mostKept)) {
       reader.ReadUpTo(count, kept);
       readable = Folded(kept);
-      if (reader.atEnd() || reader.kept() >= most || CharacterCount(readable) >= enough) break;
+      if (reader.atEnd() || reader.kept() >= mostKept || CharacterCount(readable) >= enough) break;
     }
   }
   const qsizetype most = typingLimit_ <= 0 ? CharacterCount(readable) : typingLimit_ + 2;
