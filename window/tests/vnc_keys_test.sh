@@ -9,6 +9,9 @@
 #   one run.
 # - The same over a name that fails, also with the first repeat 0.5 s later
 #   and held back 0.8 s more: the failure box stays open; a new Enter closes it.
+# - The release of the Enter that opened the box lost, as GNOME's compositor
+#   loses one at times: a press 0.5 s later leaves the box open, the user's
+#   Enter 3.5 s later closes it.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -82,4 +85,15 @@ for held in "1.0" "0.75" "0.5 0.8"; do
   wait_for 10 box_gone >/dev/null || fail "a new Enter did not close the box"
   ok "Enter held, the first repeat after ${held/ / s and held back } s: the box stayed open; a new Enter closed it"
 done
+# The server holds Enter down: each later Enter comes as a press of a key
+# already down, with no repeats between them.
+start nodir/x.wbmp
+type_keys "down $enter" "sleep 0.5" "down $enter" "sleep 3" "down $enter" "sleep 0.05" "up $enter" &
+typist=$!
+box=$(wait_for 10 box_up) || fail "no failure box"
+sleep 2
+[ -n "$(box_up)" ] || fail "Enter's release lost, a press 0.5 s later closed the box"
+wait $typist
+wait_for 10 box_gone >/dev/null || fail "Enter's release lost, the user's Enter 3.5 s later did not close the box"
+ok "Enter's release lost as it opened the box: a press 0.5 s later left it open, one 3.5 s later closed it"
 echo "1 passed, 0 failed"
