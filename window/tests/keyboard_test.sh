@@ -12,7 +12,8 @@
 #   two during a run; Space held while Enter is tapped, and the other way
 #   round; the held key let go and pressed again during the run the other
 #   started; a key held while the pointer comes into the window; Enter held
-#   after the repeat delay was lengthened while the program ran.
+#   after the repeat delay was lengthened while the program ran, Enter held
+#   while another client keeps the server busy.
 # - A Space press whose focus left (Tab, then Shift+Tab back) presses nothing.
 # - A key held down in another window, or as the program starts, presses
 #   nothing; Enter held on the button presses once, also when the user
@@ -243,6 +244,17 @@ for trip in "let go and pressed again there" "held"; do
   expect_runs 3 999 999 "$where: Enter three times, Space down, the focus away and back during a run ($trip), let go after it"
   [ "$(look_of "$main")" = "$idle" ] || fail "$where: the button is still drawn down"
   ok "$where: the button is drawn up"
+done
+# A busy X server: another client's requests hold it for about 100 ms each,
+# and the repeats of a held key come up to 50 ms late, the first one past
+# the repeat delay and an interval.
+for try in 1 2 3; do
+  start n.wbmp 8 5
+  "$here/busy_server.py" 2.5 10000 &
+  busy=$!
+  xdotool sleep 0.3 keydown Return sleep 1.5 keyup Return
+  wait $busy
+  expect_runs 1 8 5 "$where: Enter held 1.5 s on a busy server (try $try)"
 done
 [ -n "$manager" ] || { echo "1 passed, 0 failed"; exit 0; }
 
