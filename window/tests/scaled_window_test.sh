@@ -18,7 +18,9 @@
 # would carry its centre back over the edge: the window and the box dropped
 # with their centre just over the edge, from either side, settle at once,
 # laid out for the monitor that holds their centre, at the height they were
-# put, growing or shrinking away from the edge. With two-monitors-twm, as
+# put, growing or shrinking away from the edge; the window does so too with
+# openbox stopped for a quarter of a second as it lands, so that openbox
+# comes to Qt's resize late. With two-monitors-twm, as
 # two-monitors under twm, which frames the window but sets no
 # _NET_FRAME_EXTENTS: moved to either monitor, the window is where twm puts
 # it, as on its own monitor. With two-monitors-metacity, as two-monitors under
@@ -198,9 +200,12 @@ side_of() { [ $(($1 + $2 / 2)) -lt 1200 ] && echo LEFT || echo RIGHT; }
 # between the monitors onto SIDE (LEFT or RIGHT), it settles within a second
 # and stays: laid out for SIDE (its client area doubled or halved, give or
 # take 4 pixels), its centre on SIDE, its client area as high as the move put
-# it, and the right edge of it where the move put it.
+# it, and the right edge of it where the move put it. With a fifth argument,
+# paused, the window manager is stopped for 0.25 s as soon as the move has
+# taken effect: Qt's resize for the new scale then waits in its queue, and a
+# place sent before the window manager has answered it would wait there too.
 drop_at_edge() {
-  local x y fx fy width height put_x put_y factor now_x now_width
+  local x y fx fy width height put_x put_y factor now_x now_width i
   read -r x y width height < <(client_geometry "$1")
   put_x=$3 put_y=320
   if [ "$2" = frame ]; then
@@ -211,6 +216,12 @@ drop_at_edge() {
   factor="*2"
   [ "$(side_of "$x" "$width")" = LEFT ] && factor=/2
   xdotool windowmove "$1" "$3" 320
+  if [ "${5:-}" = paused ]; then
+    for i in $(seq 100); do [ "$(client_geometry "$1" | cut -d' ' -f1)" != "$x" ] && break; done
+    kill -STOP "$manager_pid"
+    sleep 0.25
+    kill -CONT "$manager_pid"
+  fi
   settles "$1" $((width $factor)) $((height $factor)) "dropped at $3 onto $4 at ${width}x$height"
   read -r now_x y now_width _ <<<"$settled"
   [ "$(side_of "$now_x" "$now_width")" = "$4" ] \
@@ -403,6 +414,14 @@ if [ "$how" = two-monitors-mirrored ]; then
   move_to "$main" frame 300 320
   wait_for 10 client_size_is "$main" 398x210 >/dev/null || fail "moved to LEFT, the client area is not 398x210"
   window_dropped 1010 RIGHT "$work/once.png"
+  # Its resize and the place that follows it read in order by the window
+  # manager, however late it comes to them.
+  drop_at_edge "$main" frame 1095 LEFT paused
+  move_to "$main" frame 300 320
+  wait_for 10 client_size_is "$main" 398x210 >/dev/null || fail "moved to LEFT, the client area is not 398x210"
+  sleep 0.5
+  drop_at_edge "$main" frame 1010 RIGHT paused
+  ok "dropped at the edge either way with the window manager paused, the window settles where it was put"
   move_to "$main" frame 1500 320
   wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved to RIGHT again, the client area is not 199x105"
   sleep 0.5
