@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -26,6 +28,10 @@ constexpr int kSettleMs = 100;
 // window manager has not yet answered the resize.
 constexpr int kAnswerPollMs = 10;
 constexpr int kAnswerPolls = 30;
+
+// How far a place Qt names in logical pixels may be from the device pixel it
+// stands for.
+constexpr int kRoundingPx = 2;
 
 class ScaleWatch : public QObject {
  public:
@@ -108,7 +114,24 @@ class ScaleWatch : public QObject {
     if (now->client.size() == before_.client.size() && ++polls_ < kAnswerPolls) return;
     answer_->stop();
     const QPoint shift = CornerOnScreen(before_.client, now->client.size(), screen_) - before_.client.topLeft();
-    KeepPlace(native_, (*byFrame_ ? before_.frame : before_.client.topLeft()) + shift, *byFrame_);
+    const QPoint kept = (*byFrame_ ? before_.frame : before_.client.topLeft()) + shift;
+    const QPoint where = *byFrame_ ? now->frame : now->client.topLeft();
+    // Moved meanwhile by someone else (the user, the window manager, another
+    // program), it stays where they put it: the place sent is the one it has.
+    KeepPlace(native_, MovedByOthers(where - kept, now->client.topLeft() - now->frame) ? where : kept, *byFrame_);
+  }
+
+  // Whether a window found `moved` away from where the program put it, in
+  // device pixels, was moved by someone else. Qt names places in logical
+  // pixels, a device pixel or two off at a fractional scale or at 2, and
+  // its resize names the client area's corner, which a window manager that
+  // still reads the frame's (metacity) puts the frame at: `extents` (the
+  // frame's left and top) off. Nothing else the program sends moves it.
+  static bool MovedByOthers(QPoint moved, QPoint extents) {
+    const auto ours = [](int off, int extent) {
+      return std::min({std::abs(off), std::abs(off - extent), std::abs(off + extent)}) <= kRoundingPx;
+    };
+    return !ours(moved.x(), extents.x()) || !ours(moved.y(), extents.y());
   }
 
   // `screen`'s geometry in device pixels. Qt keeps a screen's corner as the

@@ -19,6 +19,9 @@ class QWidget;
 // its client area's, as Qt placed each. Where its new size would carry its
 // centre to another screen, it grows or shrinks away from that edge instead
 // (CornerOnScreen()), so that it settles on the screen it was laid out for.
+// Moved meanwhile by someone else (the user, the window manager, another
+// program), by more than Qt's rounding and the frame a window manager may
+// misplace it by, it stays where they put it.
 // The watch lives as long as `window`.
 void FollowScreenScale(QWidget* window, std::function<void()> relayOut);
 

@@ -181,6 +181,38 @@ move_to() {
   lands_at "$1" "$2" "$3,$4" "moved to $3,$4"
 }
 
+# pause_manager_at WINDOW X: as soon as WINDOW's client area has left the x it
+# had, X, the window manager stops; it goes on with pause_manager_ended.
+pause_manager_at() {
+  local i
+  for i in $(seq 100); do [ "$(client_geometry "$1" | cut -d' ' -f1)" != "$2" ] && break; done
+  kill -STOP "$manager_pid"
+}
+pause_manager_ended() { kill -CONT "$manager_pid"; }
+
+# moved_again_while_paused DELAY REST: the main window, on LEFT, moved by a
+# program to 1500,300 on RIGHT, the window manager stopped as soon as it is
+# there, for DELAY and REST seconds, and the window moved on to 1600,350
+# between them: before or after Qt's resize for RIGHT is in the window
+# manager's queue. Laid out for RIGHT, it stays at 1600,350: its frame, or
+# its client area where the hints Qt had set for its resize told the window
+# manager to place that. Then it goes back to 300,340.
+moved_again_while_paused() {
+  local x corner
+  read -r x _ _ _ < <(client_geometry "$main")
+  xdotool windowmove "$main" 1500 300
+  pause_manager_at "$main" "$x"
+  xdotool sleep "$1" windowmove "$main" 1600 350 sleep "$2"
+  pause_manager_ended
+  wait_for 10 client_size_is "$main" 398x210 >/dev/null || fail "moved to RIGHT, the client area is not 398x210"
+  corner=$(wait_for 10 corner_at "$main" 1600,350) \
+    || fail "moved to RIGHT and on to 1600,350 $1 s into a pause of the window manager, the frame is at $(frame_origin "$main")"
+  lands_at "$main" "$corner" 1600,350 "moved to RIGHT and on to 1600,350 $1 s into a pause of the window manager"
+  move_to "$main" frame 300 340
+  wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved back to LEFT, the client area is not 199x105"
+  sleep 0.5
+}
+
 # settles WINDOW WIDTH HEIGHT WHAT: within 2 s its client area is laid out
 # anew at WIDTH x HEIGHT, give or take 4 pixels, and then stays as it is for a
 # second; that geometry goes to settled.
@@ -205,7 +237,7 @@ side_of() { [ $(($1 + $2 / 2)) -lt 1200 ] && echo LEFT || echo RIGHT; }
 # taken effect: Qt's resize for the new scale then waits in its queue, and a
 # place sent before the window manager has answered it would wait there too.
 drop_at_edge() {
-  local x y fx fy width height put_x put_y factor now_x now_width i
+  local x y fx fy width height put_x put_y factor now_x now_width
   read -r x y width height < <(client_geometry "$1")
   put_x=$3 put_y=320
   if [ "$2" = frame ]; then
@@ -217,10 +249,9 @@ drop_at_edge() {
   [ "$(side_of "$x" "$width")" = LEFT ] && factor=/2
   xdotool windowmove "$1" "$3" 320
   if [ "${5:-}" = paused ]; then
-    for i in $(seq 100); do [ "$(client_geometry "$1" | cut -d' ' -f1)" != "$x" ] && break; done
-    kill -STOP "$manager_pid"
+    pause_manager_at "$1" "$x"
     sleep 0.25
-    kill -CONT "$manager_pid"
+    pause_manager_ended
   fi
   settles "$1" $((width $factor)) $((height $factor)) "dropped at $3 onto $4 at ${width}x$height"
   read -r now_x y now_width _ <<<"$settled"
@@ -364,6 +395,9 @@ if [ "$how" = two-monitors ] || [ "$how" = two-monitors-metacity ]; then
     move_to "$main" frame $spot
   done
   ok "moved to spots on both monitors, the frame lands on each"
+  moved_again_while_paused 0.05 0.2
+  moved_again_while_paused 0.2 0.05
+  ok "moved on while the window manager was paused as the window was laid out anew, it stays where it was moved"
   move_to "$main" frame 192 107
   wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved back to 192,107, the client area is not 199x105"
   sleep 0.5
