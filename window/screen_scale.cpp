@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -53,7 +52,10 @@ class ScaleWatch : public QObject {
     // Its native window exists from its first show on.
     if (watched == window_ && event->type() == QEvent::Show && !native_ && window_->windowHandle()) {
       native_ = window_->windowHandle();
-      connect(native_, &QWindow::screenChanged, settle_, qOverload<>(&QTimer::start));
+      connect(native_, &QWindow::screenChanged, this, [this] {
+        atChange_ = PlaceOf(native_);
+        settle_->start();
+      });
     }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     // Qt 6.6 and later also say when the ratio of the screen it is on changes.
@@ -70,7 +72,16 @@ class ScaleWatch : public QObject {
     if (qFuzzyCompare(ratio, ratio_)) return;
     const bool first = ratio_ == 0;
     ratio_ = ratio;
-    const std::optional<TXPlace> place = native_ ? PlaceOf(native_) : std::nullopt;
+    std::optional<TXPlace> place = native_ ? PlaceOf(native_) : std::nullopt;
+    // Resized by Qt itself since the change of screen (as the screen it was
+    // on went away), it may have been put with its frame where Qt named its
+    // client area (openbox): along that way, the place it had is kept. A
+    // window the user drags on keeps its size until it is laid out.
+    if (place && atChange_ && place->client.size() != atChange_->client.size()) {
+      const QPoint back = ByExtents(place->frame - atChange_->frame, place->client.topLeft() - place->frame);
+      place->client.translate(-back);
+      place->frame -= back;
+    }
     // Placed by the corner Qt placed it by until the first layout: from then
     // on, Qt switches the hints as the screen changes.
     if (place && !byFrame_) byFrame_ = PlacedByFrame(native_);
@@ -94,8 +105,10 @@ class ScaleWatch : public QObject {
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     relayOut_();
     if (keepPlace) {
-      polls_ = 0;
-      answer_->start();
+      laidOut_ = window_->size() * ratio;
+      // Resized already, it has no answer to wait for.
+      polls_ = Near(before_.client.size(), laidOut_) ? kAnswerPolls : 0;
+      polls_ == 0 ? answer_->start() : Settle();
     }
   }
 
@@ -113,13 +126,33 @@ class ScaleWatch : public QObject {
     }
     if (now->client.size() == before_.client.size() && ++polls_ < kAnswerPolls) return;
     answer_->stop();
-    const QPoint shift = CornerOnScreen(before_.client, now->client.size(), screen_) - before_.client.topLeft();
+    // Qt asks for no size where the layout keeps its logical size, as when
+    // the screen it was on went away: it goes with the place.
+    const std::optional<QSize> resize =
+        Near(now->client.size(), laidOut_) ? std::nullopt : std::optional<QSize>(laidOut_);
+    const QPoint shift =
+        CornerOnScreen(before_.client, resize.value_or(now->client.size()), screen_) - before_.client.topLeft();
     const QPoint kept = (*byFrame_ ? before_.frame : before_.client.topLeft()) + shift;
     const QPoint where = *byFrame_ ? now->frame : now->client.topLeft();
     // Moved meanwhile by someone else (the user, the window manager, another
     // program), it stays where they put it: the place sent is the one it has.
-    KeepPlace(native_, MovedByOthers(where - kept, now->client.topLeft() - now->frame) ? where : kept, *byFrame_);
+    KeepPlace(native_, MovedByOthers(where - kept, now->client.topLeft() - now->frame) ? where : kept, *byFrame_,
+              resize);
   }
+
+  // Whether `off` device pixels are no more than Qt's rounding, or a frame's
+  // `extent` either way give or take that.
+  static bool Rounding(int off) { return std::abs(off) <= kRoundingPx; }
+  static bool ByExtent(int off, int extent) { return Rounding(off - extent) || Rounding(off + extent); }
+
+  // The part of `moved` that is a frame's `extents` along one way or both.
+  static QPoint ByExtents(QPoint moved, QPoint extents) {
+    const auto along = [](int off, int extent) { return !Rounding(off) && ByExtent(off, extent) ? off : 0; };
+    return {along(moved.x(), extents.x()), along(moved.y(), extents.y())};
+  }
+
+  // Whether two sizes in device pixels differ by no more than Qt's rounding.
+  static bool Near(QSize a, QSize b) { return Rounding(a.width() - b.width()) && Rounding(a.height() - b.height()); }
 
   // Whether a window found `moved` away from where the program put it, in
   // device pixels, was moved by someone else. Qt names places in logical
@@ -128,9 +161,7 @@ class ScaleWatch : public QObject {
   // still reads the frame's (metacity) puts the frame at: `extents` (the
   // frame's left and top) off. Nothing else the program sends moves it.
   static bool MovedByOthers(QPoint moved, QPoint extents) {
-    const auto ours = [](int off, int extent) {
-      return std::min({std::abs(off), std::abs(off - extent), std::abs(off + extent)}) <= kRoundingPx;
-    };
+    const auto ours = [](int off, int extent) { return Rounding(off) || ByExtent(off, extent); };
     return !ours(moved.x(), extents.x()) || !ours(moved.y(), extents.y());
   }
 
@@ -148,11 +179,13 @@ class ScaleWatch : public QObject {
   QTimer* settle_;
   QTimer* answer_;  // reads the size until the window manager has answered the resize
   int polls_ = 0;
-  TXPlace before_;               // its place before the resize, on X
-  QRect screen_;                 // the screen it was laid out for, in device pixels
-  QPointer<QWindow> native_;     // once shown
-  qreal ratio_ = 0;              // the device pixel ratio it was last laid out for; none yet
-  std::optional<bool> byFrame_;  // placed by its frame's corner, as Qt had it before the first layout
+  TXPlace before_;                   // its place before the resize, on X
+  std::optional<TXPlace> atChange_;  // its place when Qt last said it is on another screen
+  QSize laidOut_;                    // its size as laid out, in device pixels
+  QRect screen_;                     // the screen it was laid out for, in device pixels
+  QPointer<QWindow> native_;         // once shown
+  qreal ratio_ = 0;                  // the device pixel ratio it was last laid out for; none yet
+  std::optional<bool> byFrame_;      // placed by its frame's corner, as Qt had it before the first layout
 };
 
 }  // namespace

@@ -22,6 +22,10 @@ class QWidget;
 // Moved meanwhile by someone else (the user, the window manager, another
 // program), by more than Qt's rounding and the frame a window manager may
 // misplace it by, it stays where they put it.
+// Where Qt asks for no new size (its screen went away and it kept its
+// logical size), the size goes with the place; where a window manager put
+// it a frame's extent off as Qt's hints changed with the screen (openbox),
+// it is put back along that way.
 // The watch lives as long as `window`.
 void FollowScreenScale(QWidget* window, std::function<void()> relayOut);
 

@@ -128,7 +128,7 @@ std::optional<bool> PlacedByFrame(QWindow* window) {
   return !hints || !((*hints)[0] & kGravityGiven) || hints->back() != kStatic;
 }
 
-void KeepPlace(QWindow* window, QPoint corner, bool byFrame) {
+void KeepPlace(QWindow* window, QPoint corner, bool byFrame, std::optional<QSize> size) {
   xcb_connection_t* connection = ConnectionOf(window);
   if (!connection) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
@@ -138,8 +138,11 @@ void KeepPlace(QWindow* window, QPoint corner, bool byFrame) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
                         kHintCount, hints->data());
   }
-  const quint32 values[] = {quint32(corner.x()), quint32(corner.y())};
-  xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+  const quint32 values[] = {quint32(corner.x()), quint32(corner.y()), quint32(size ? size->width() : 0),
+                            quint32(size ? size->height() : 0)};
+  const quint16 mask =
+      XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | (size ? XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT : 0);
+  xcb_configure_window(connection, id, mask, values);
   xcb_flush(connection);
 }
 
@@ -147,5 +150,5 @@ void KeepPlace(QWindow* window, QPoint corner, bool byFrame) {
 xcb_connection_t* ConnectionOf(const QWindow* /*window*/) { return nullptr; }
 std::optional<TXPlace> PlaceOf(QWindow* /*window*/) { return std::nullopt; }
 std::optional<bool> PlacedByFrame(QWindow* /*window*/) { return std::nullopt; }
-void KeepPlace(QWindow* /*window*/, QPoint /*corner*/, bool /*byFrame*/) {}
+void KeepPlace(QWindow* /*window*/, QPoint /*corner*/, bool /*byFrame*/, std::optional<QSize> /*size*/) {}
 #endif

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QWindow;
 struct xcb_connection_t;
@@ -40,5 +41,6 @@ std::optional<bool> PlacedByFrame(QWindow* window);
 // scale's logical pixels, which at scale 2 cannot name an odd device pixel.
 // The gravity and the place go together in one last request: a window
 // manager that reads a changed gravity only at the next move (openbox) would
-// move it a title bar then. Does nothing elsewhere.
-void KeepPlace(QWindow* window, QPoint corner, bool byFrame);
+// move it a title bar then. With `size`, the client area is given that size,
+// in device pixels, in the same request. Does nothing elsewhere.
+void KeepPlace(QWindow* window, QPoint corner, bool byFrame, std::optional<QSize> size = std::nullopt);

@@ -30,7 +30,9 @@
 # device pixels at 1.75, 1.25 and 1, in a row and then stacked: the window
 # and the box laid out on the second and dropped so that the centre of their
 # size on the first falls on its last device-pixel column (row) settle there
-# at once, laid out for it, where they were put. Leaves screenshots of the
+# at once, laid out for it, where they were put; the second monitor taken
+# away under the window (xrandr --delmonitor), it is laid out for the first,
+# as high as it was. Leaves screenshots of the
 # window and of the box for a person to look at.
 #   scaled_window_test.sh xft-dpi|screen-scale-factors|two-monitors|two-monitors-mirrored|two-monitors-twm|
 #                         two-monitors-metacity|three-monitors|three-monitors-bare
@@ -359,6 +361,26 @@ if [[ "$how" = three-monitors* ]]; then
     shot "${shot_file%.png}-box-$way.png" "$(frame_of "$box")"
     ok "$way: the failure box dropped the same way settles there, laid out for A"
     close_failure_box
+    if [ $way = row ]; then
+      # B taken away under the window: Qt puts it on A, its first monitor,
+      # and openbox moves it onto A sideways. Within 2 s it is laid out for A,
+      # as high as it was, and stays so.
+      corner=frame
+      [ -n "$(wm_running)" ] || corner=client
+      y=$(origin "$main" $corner | cut -d, -f2)
+      laid_out_at_height() {
+        [ "$(client_size_about "$main" "$width" "$height")" = yes ] \
+          && [ "$(origin "$main" $corner | cut -d, -f2)" = "$y" ] && echo yes || true
+      }
+      xrandr --delmonitor B
+      wait_for 2 laid_out_at_height >/dev/null || fail "B taken away under the window, the client area is" \
+        "$(client_geometry "$main") with its $corner at $(origin "$main" $corner), not about ${width}x$height at the height $y"
+      settled=$(client_geometry "$main")
+      sleep 1
+      [ "$(client_geometry "$main")" = "$settled" ] \
+        || fail "B taken away under the window, it moved on from $settled to $(client_geometry "$main")"
+      ok "B taken away under the window, it is laid out for A, as high as it was"
+    fi
     kill $pid
     wait $pid 2>/dev/null || true
   done
