@@ -24,7 +24,8 @@
 # - A press made during a run that fails is dropped with the failure.
 # - Enter or Space held down as the failure box opens does not close it; a
 #   new press does. Space held on its OK through another client's grab draws
-#   OK up and leaves the box open.
+#   OK up and leaves the box open, also with Ctrl+C held down after Space,
+#   taken by the box's Copy.
 # - The clipboard and the primary selection that another program sets while a
 #   box is open stay as it set them; Ctrl+C in the box copies its message as
 #   it stands, a zero-width space of the name's own included.
@@ -338,6 +339,25 @@ for grab in 0.03 0.06; do
   wait_for 10 box_gone >/dev/null || fail "Escape did not close the box"
   ok "$where: Space held on the box's OK through a $grab s grab: drawn up, the box left open"
 done
+
+# Ctrl+C taken by the box's Copy while Space holds its OK down: no widget
+# gets the press of C, and a grab that follows while the keys are still held
+# draws OK up all the same.
+start nodir/x.wbmp 8 5
+xdotool key Return
+box=$(wait_for 10 box_up) || fail "no failure box"
+focus_on "$box" || fail "the box is not active"
+sleep 0.5
+drawn_up=$(look_of "$box")
+xdotool keydown space sleep 0.3 keydown ctrl keydown c sleep 0.3
+"$here/grab_keyboard.py" 0.06 >/dev/null || fail "the keyboard could not be grabbed"
+sleep 0.3
+[ "$(look_of "$box")" = "$drawn_up" ] || fail "Ctrl+C taken by Copy with Space held, then a grab: OK is still drawn down"
+xdotool keyup c keyup ctrl keyup space sleep 0.3
+[ -n "$(box_up)" ] || fail "Space let go after Ctrl+C and a grab closed the box"
+xdotool key Escape
+wait_for 10 box_gone >/dev/null || fail "Escape did not close the box"
+ok "$where: Space held on OK, Ctrl+C taken by Copy, then a grab: OK drawn up, the box left open"
 
 # A long name held open by another process gives a message the box must
 # wrap; the name holds a zero-width space of its own.
