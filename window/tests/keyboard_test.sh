@@ -21,6 +21,8 @@
 # - A release the program could not see (let go in another window, into
 #   another client's keyboard grab, or lost with the failure box's window on
 #   the bare server) swallows no later press.
+# - The button held down by the mouse through another client's grab clicks
+#   when let go.
 # - A press made during a run that fails is dropped with the failure.
 # - Enter or Space held down as the failure box opens does not close it; a
 #   new press does. Space held on its OK through another client's grab draws
@@ -191,6 +193,17 @@ wait $grabber || fail "the keyboard could not be grabbed"
 sleep 0.3
 xdotool key Return
 expect_runs 2 8 5 "$where: Enter let go into another client's grab, then pressed again"
+
+# The button held down by the mouse while another client grabs the keyboard
+# for a moment: the keys' presses end with the focus, not the mouse's. Let go,
+# the mouse clicks it.
+start n.wbmp 8 5
+read -r x y width height < <(client_geometry "$main")
+xdotool mousemove $((x + width * 29 / 100)) $((y + height * 84 / 100)) sleep 0.3 mousedown 1 sleep 0.3
+"$here/grab_keyboard.py" 0.06 >/dev/null || fail "the keyboard could not be grabbed"
+xdotool sleep 0.3 mouseup 1
+expect_runs 1 8 5 "$where: the button held down by the mouse through another client's grab, then let go"
+xdotool mousemove 1000 700
 
 start n.wbmp 8 5
 xdotool key --delay 0 Return Return Return Return Return
