@@ -12,6 +12,8 @@
 # - The release of the Enter that opened the box lost, as GNOME's compositor
 #   loses one at times: a press 0.5 s later leaves the box open, the user's
 #   Enter 3.5 s later closes it.
+# - Enter gone down in another window, its release lost there: the user's
+#   Enter in the program's window 3.5 s later runs once.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,9 +21,9 @@ source "$here/../../scripts/x_session.sh"
 
 program=$(realpath "$1")
 work=$(mktemp -d)
-pid= server_pid=
+pid= server_pid= other_pid=
 cleanup() {
-  kill $pid $server_pid 2>/dev/null || true
+  kill $pid $server_pid $other_pid 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -96,4 +98,17 @@ sleep 2
 wait $typist
 wait_for 10 box_gone >/dev/null || fail "Enter's release lost, the user's Enter 3.5 s later did not close the box"
 ok "Enter's release lost as it opened the box: a press 0.5 s later left it open, one 3.5 s later closed it"
+# Enter gone down in another window and never let go there: a press of it in
+# the program's window 3.5 s later, of a key the server holds down, is the
+# user's own.
+xmessage -name other other >/dev/null 2>&1 &
+other_pid=$!
+other=$(wait_for 10 windows_titled other) || fail "the other window did not appear"
+start n.wbmp
+xdotool windowfocus --sync "$other"
+type_keys "down $enter" "sleep 3.5" "down $enter" "sleep 0.05" "up $enter" &
+typist=$!
+xdotool sleep 0.3 windowfocus --sync "$main"
+wait $typist
+expect_runs_in n.wbmp 100 100 1 "Enter held down in another window, its release lost, then pressed in the window"
 echo "1 passed, 0 failed"
