@@ -333,8 +333,11 @@ done
 
 # Space held on the box's OK while another client grabs the keyboard for a
 # moment (a hotkey daemon, a screenshot tool): the press is over, OK is drawn
-# up again, and Space let go leaves the box open.
-for grab in 0.03 0.06; do
+# up again, and Space let go leaves the box open. So too with Ctrl+C held
+# down after Space, taken by the box's Copy: no widget gets the press of C.
+for case in 0.03 0.06 "0.06 ctrl+c"; do
+  read -r grab chord <<<"$case"
+  what="a $grab s grab${chord:+, $chord held}"
   start nodir/x.wbmp 8 5
   xdotool key Return
   box=$(wait_for 10 box_up) || fail "no failure box"
@@ -343,34 +346,18 @@ for grab in 0.03 0.06; do
   drawn_up=$(look_of "$box")
   xdotool keydown space sleep 0.3
   [ "$(look_of "$box")" != "$drawn_up" ] || fail "Space did not draw the box's OK down"
-  "$here/grab_keyboard.py" $grab >/dev/null || fail "the keyboard could not be grabbed"
+  [ -z "$chord" ] || xdotool keydown ctrl keydown c sleep 0.3
+  "$here/grab_keyboard.py" "$grab" >/dev/null || fail "the keyboard could not be grabbed"
   sleep 0.3
+  [ "$(look_of "$box")" = "$drawn_up" ] || fail "after $what, the box's OK is still drawn down"
+  [ -z "$chord" ] || xdotool keyup c keyup ctrl
   xdotool keyup space sleep 0.3
-  [ -n "$(box_up)" ] || fail "Space let go after a $grab s grab closed the box"
-  [ "$(look_of "$box")" = "$drawn_up" ] || fail "after a $grab s grab, the box's OK is still drawn down"
+  [ -n "$(box_up)" ] || fail "Space let go after $what closed the box"
+  [ "$(look_of "$box")" = "$drawn_up" ] || fail "Space let go after $what, the box's OK is drawn down"
   xdotool key Escape
   wait_for 10 box_gone >/dev/null || fail "Escape did not close the box"
-  ok "$where: Space held on the box's OK through a $grab s grab: drawn up, the box left open"
+  ok "$where: Space held on the box's OK through $what: drawn up, the box left open"
 done
-
-# Ctrl+C taken by the box's Copy while Space holds its OK down: no widget
-# gets the press of C, and a grab that follows while the keys are still held
-# draws OK up all the same.
-start nodir/x.wbmp 8 5
-xdotool key Return
-box=$(wait_for 10 box_up) || fail "no failure box"
-focus_on "$box" || fail "the box is not active"
-sleep 0.5
-drawn_up=$(look_of "$box")
-xdotool keydown space sleep 0.3 keydown ctrl keydown c sleep 0.3
-"$here/grab_keyboard.py" 0.06 >/dev/null || fail "the keyboard could not be grabbed"
-sleep 0.3
-[ "$(look_of "$box")" = "$drawn_up" ] || fail "Ctrl+C taken by Copy with Space held, then a grab: OK is still drawn down"
-xdotool keyup c keyup ctrl keyup space sleep 0.3
-[ -n "$(box_up)" ] || fail "Space let go after Ctrl+C and a grab closed the box"
-xdotool key Escape
-wait_for 10 box_gone >/dev/null || fail "Escape did not close the box"
-ok "$where: Space held on OK, Ctrl+C taken by Copy, then a grab: OK drawn up, the box left open"
 
 # A long name held open by another process gives a message the box must
 # wrap; the name holds a zero-width space of its own.
