@@ -107,6 +107,7 @@ class ScaleWatch : public QObject {
     if (keepPlace) {
       laidOut_ = window_->size() * ratio;
       // Resized already, it has no answer to wait for.
+      answered_.reset();
       polls_ = Near(before_.client.size(), laidOut_) ? kAnswerPolls : 0;
       polls_ == 0 ? answer_->start() : Settle();
     }
@@ -125,6 +126,14 @@ class ScaleWatch : public QObject {
       return;
     }
     if (now->client.size() == before_.client.size() && ++polls_ < kAnswerPolls) return;
+    // The window manager works through what was queued with Qt's resize (a
+    // move by another program) at once: the place must hold for one poll.
+    const bool still = answered_ && answered_->client == now->client && answered_->frame == now->frame;
+    if (!still && polls_ < kAnswerPolls) {
+      answered_ = now;
+      ++polls_;
+      return;
+    }
     answer_->stop();
     // Qt asks for no size where the layout keeps its logical size, as when
     // the screen it was on went away: it goes with the place.
@@ -179,6 +188,7 @@ class ScaleWatch : public QObject {
   QTimer* settle_;
   QTimer* answer_;  // reads the size until the window manager has answered the resize
   int polls_ = 0;
+  std::optional<TXPlace> answered_;  // its place as the window manager answered the resize
   TXPlace before_;                   // its place before the resize, on X
   std::optional<TXPlace> atChange_;  // its place when Qt last said it is on another screen
   QSize laidOut_;                    // its size as laid out, in device pixels

@@ -195,10 +195,12 @@ pause_manager_ended() { kill -CONT "$manager_pid"; }
 # moved_again_while_paused DELAY REST: the main window, on LEFT, moved by a
 # program to 1500,300 on RIGHT, the window manager stopped as soon as it is
 # there, for DELAY and REST seconds, and the window moved on to 1600,350
-# between them: before or after Qt's resize for RIGHT is in the window
-# manager's queue. Laid out for RIGHT, it stays at 1600,350: its frame, or
-# its client area where the hints Qt had set for its resize told the window
-# manager to place that. Then it goes back to 300,340.
+# between them, after Qt's resize for RIGHT, 0.1 s after the move, is in the
+# window manager's queue: the window manager answers both at once. (A move
+# queued before that resize, Qt's resize undoes: it names the place Qt last
+# knew, as it does at every resize.) Laid out for RIGHT, it stays at
+# 1600,350: its frame, or its client area where the hints Qt had set for its
+# resize told the window manager to place that. Then it goes back to 300,340.
 moved_again_while_paused() {
   local x corner
   read -r x _ _ _ < <(client_geometry "$main")
@@ -417,8 +419,8 @@ if [ "$how" = two-monitors ] || [ "$how" = two-monitors-metacity ]; then
     move_to "$main" frame $spot
   done
   ok "moved to spots on both monitors, the frame lands on each"
-  moved_again_while_paused 0.05 0.2
-  moved_again_while_paused 0.2 0.05
+  moved_again_while_paused 0.2 0.1
+  moved_again_while_paused 0.25 0.05
   ok "moved on while the window manager was paused as the window was laid out anew, it stays where it was moved"
   move_to "$main" frame 192 107
   wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved back to 192,107, the client area is not 199x105"
