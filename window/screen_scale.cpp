@@ -98,8 +98,8 @@ class ScaleWatch : public QObject {
       // leave the screen (which Qt would take for a move to another).
       screen_ = DeviceGeometry(native_, window_->screen());
       before_ = *place;
-      const QPoint shift = CornerOnScreen(before_.client, estimate, screen_) - before_.client.topLeft();
-      if (!shift.isNull()) native_->setPosition(native_->position() + shift / ratio);
+      asked_ = CornerOnScreen(before_.client, estimate, screen_) - before_.client.topLeft();
+      if (!asked_.isNull()) native_->setPosition(native_->position() + asked_ / ratio);
     }
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -109,7 +109,11 @@ class ScaleWatch : public QObject {
       // Resized already, it has no answer to wait for.
       answered_.reset();
       polls_ = Near(before_.client.size(), laidOut_) ? kAnswerPolls : 0;
-      polls_ == 0 ? answer_->start() : Settle();
+      if (polls_ == 0) {
+        answer_->start();
+      } else {
+        Settle();
+      }
     }
   }
 
@@ -141,12 +145,13 @@ class ScaleWatch : public QObject {
         Near(now->client.size(), laidOut_) ? std::nullopt : std::optional<QSize>(laidOut_);
     const QPoint shift =
         CornerOnScreen(before_.client, resize.value_or(now->client.size()), screen_) - before_.client.topLeft();
-    const QPoint kept = (*byFrame_ ? before_.frame : before_.client.topLeft()) + shift;
+    const QPoint from = *byFrame_ ? before_.frame : before_.client.topLeft();
     const QPoint where = *byFrame_ ? now->frame : now->client.topLeft();
     // Moved meanwhile by someone else (the user, the window manager, another
-    // program), it stays where they put it: the place sent is the one it has.
-    KeepPlace(native_, MovedByOthers(where - kept, now->client.topLeft() - now->frame) ? where : kept, *byFrame_,
-              resize);
+    // program) from where the program asked it to be, it stays where they
+    // put it: the place sent is the one it has.
+    const bool movedByOthers = MovedByOthers(where - (from + asked_), now->client.topLeft() - now->frame);
+    KeepPlace(native_, movedByOthers ? where : from + shift, *byFrame_, resize);
   }
 
   // Whether `off` device pixels are no more than Qt's rounding, or a frame's
@@ -190,6 +195,7 @@ class ScaleWatch : public QObject {
   int polls_ = 0;
   std::optional<TXPlace> answered_;  // its place as the window manager answered the resize
   TXPlace before_;                   // its place before the resize, on X
+  QPoint asked_;                     // the move asked for with the resize, to grow away from an edge
   std::optional<TXPlace> atChange_;  // its place when Qt last said it is on another screen
   QSize laidOut_;                    // its size as laid out, in device pixels
   QRect screen_;                     // the screen it was laid out for, in device pixels
