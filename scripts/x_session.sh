@@ -1,6 +1,8 @@
 # The X scaffolding shared by the end-to-end tests and the screenshot script:
 # a private Xvfb server, the openbox window manager on it, finding and
-# measuring the program's windows, and the size of the files it writes. Source it; it defines functions and starts nothing.
+# measuring the program's windows, the size of the files it writes, and a
+# test script's work folder and reports. Source it; it defines functions and
+# starts nothing.
 
 # Runs the calling script again under a private Xvfb server, unless it already
 # runs under one: under_xvfb "$0" "$@". The server keeps its settings (xrdb's
@@ -113,4 +115,29 @@ frame_of() {
 # shot FILE [WINDOW]: a PNG of WINDOW, or of the whole screen.
 shot() {
   if [ -n "${2:-}" ]; then xwd -silent -id "$2"; else xwd -silent -root; fi | xwdtopnm 2>/dev/null | pnmtopng >"$1"
+}
+
+# begin_test LABEL NAME...: for a test script, a work folder, in work,
+# removed as the script exits, when the processes whose pids stand in the
+# variables NAME... (each empty at first, stopped in the order named) are
+# stopped too; and fail and ok, which report a check's end, ok under LABEL.
+begin_test() {
+  test_label=$1
+  shift
+  test_pids=("$@")
+  local name
+  for name in "${test_pids[@]}"; do printf -v "$name" %s ""; done
+  work=$(mktemp -d)
+  trap end_test EXIT
+  fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+  }
+  ok() { echo "ok ($test_label): $*"; }
+}
+end_test() {
+  local name pids=()
+  for name in "${test_pids[@]}"; do [ -z "${!name}" ] || pids+=("${!name}"); done
+  [ ${#pids[@]} = 0 ] || kill "${pids[@]}" 2>/dev/null || true
+  rm -rf "$work"
 }

@@ -19,20 +19,9 @@ fi
 source "$here/../../scripts/x_session.sh"
 
 program=$(realpath "$1")
-work=$(mktemp -d)
+begin_test "mutter" pid keys_pid mutter_pid
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-pid= mutter_pid= keys_pid=
-cleanup() {
-  kill $pid $keys_pid $mutter_pid 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-ok() { echo "ok (mutter): $*"; }
 
 mutter --headless --wayland --virtual-monitor 1280x800 --wayland-display=blotterwisp-test >"$work/mutter.log" 2>&1 &
 mutter_pid=$!

@@ -19,20 +19,9 @@ source "$here/../../scripts/x_session.sh"
 under_xvfb "$0" "$@"
 
 program=$(realpath "$1")
-work=$(mktemp -d)
+begin_test "rootful XWayland" pid terminal_pid xwayland_pid weston_pid
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-pid= weston_pid= terminal_pid= xwayland_pid=
-cleanup() {
-  kill $pid $terminal_pid $xwayland_pid $weston_pid 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-ok() { echo "ok (rootful XWayland): $*"; }
 
 start_weston "$work/weston.log" --width=800 --height=600
 

@@ -20,18 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/x_session.sh"
 
 program=$(realpath "$1")
-work=$(mktemp -d)
-pid= server_pid= other_pid=
-cleanup() {
-  kill $pid $server_pid $other_pid 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-ok() { echo "ok (VNC): $*"; }
+begin_test "VNC" pid server_pid other_pid
 
 # A free display and port: the first display number whose lock is not taken.
 display=20

@@ -17,20 +17,9 @@ source "$here/../../scripts/x_session.sh"
 under_xvfb "$0" "$@"
 
 program=$(realpath "$1")
-work=$(mktemp -d)
+begin_test "Wayland" pid weston_pid
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-pid= weston_pid=
-cleanup() {
-  kill $pid $weston_pid 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-ok() { echo "ok (Wayland): $*"; }
 
 start_weston "$work/weston.log" --shell=kiosk-shell.so --width=640 --height=480
 export QT_QPA_PLATFORM=wayland
