@@ -106,13 +106,14 @@ class ScaleWatch : public QObject {
     relayOut_();
     if (keepPlace) {
       laidOut_ = window_->size() * ratio;
-      // Resized already, it has no answer to wait for.
       answered_.reset();
-      polls_ = Near(before_.client.size(), laidOut_) ? kAnswerPolls : 0;
-      if (polls_ == 0) {
-        answer_->start();
-      } else {
+      polls_ = 0;
+      if (Near(before_.client.size(), laidOut_)) {
+        // Resized already, it has no answer to wait for.
+        polls_ = kAnswerPolls;
         Settle();
+      } else {
+        answer_->start();
       }
     }
   }
@@ -132,8 +133,7 @@ class ScaleWatch : public QObject {
     if (now->client.size() == before_.client.size() && ++polls_ < kAnswerPolls) return;
     // The window manager works through what was queued with Qt's resize (a
     // move by another program) at once: the place must hold for one poll.
-    const bool still = answered_ && answered_->client == now->client && answered_->frame == now->frame;
-    if (!still && polls_ < kAnswerPolls) {
+    if (answered_ != now && polls_ < kAnswerPolls) {
       answered_ = now;
       ++polls_;
       return;

@@ -18,6 +18,8 @@ struct TXPlace {
   QRect client;  // the client area
   QPoint frame;  // the top-left corner of the window manager's visible frame around it, inside the
                  // frame's border (where a move request puts it); the client area's without a frame
+
+  bool operator==(const TXPlace&) const = default;
 };
 
 // The place of `window`, a top-level window with its native window created.
