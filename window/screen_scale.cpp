@@ -211,8 +211,11 @@ void FollowScreenScale(QWidget* window, std::function<void()> relayOut) { new Sc
 namespace {
 
 // Qt hands a widget's base size on to its native window only while that
-// exists, and not as it is created: this does so at the first show.
+// exists, and not as it is created: this does so at the first show. Its own
+// meta-object lets findChild tell it from the window's other children.
 class BaseSizeOnShow : public QObject {
+  Q_OBJECT
+
  public:
   explicit BaseSizeOnShow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
 
@@ -256,3 +259,5 @@ QPoint CornerOnScreen(const QRect& before, QSize size, const QRect& screen) {
   }
   return corner;
 }
+
+#include "screen_scale.moc"

@@ -418,6 +418,7 @@ class WindowTest : public QObject {
   void cleanup();
 
   void startsWithItsLayout();
+  void fixedSizeReachesXWhateverChildrenTheWindowHas();
   void tabOrderStartsAtTheButton();
   void applicationTitleFollowsTheExecutableName_data();
   void applicationTitleFollowsTheExecutableName();
@@ -564,6 +565,23 @@ void WindowTest::startsWithItsLayout() {
   QCOMPARE(form_->Label1->buddy(), form_->SpinEdit1);
   QCOMPARE(form_->Label2->buddy(), form_->SpinEdit2);
   QCOMPARE(QApplication::focusWidget(), form_->Button1);
+}
+
+// The size is held before the native window exists, in a window that
+// already has children of its own: it reaches the native window as it is
+// shown, and a second call before the show takes the later size.
+void WindowTest::fixedSizeReachesXWhateverChildrenTheWindowHas() {
+  QWidget window;
+  new QLabel(QStringLiteral("a child"), &window);
+  new QObject(&window);
+  window.setFixedSize(120, 80);
+  HoldFixedSize(&window);
+  window.setFixedSize(121, 81);
+  HoldFixedSize(&window);
+  QVERIFY(!window.windowHandle());
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QCOMPARE(window.windowHandle()->baseSize(), QSize(121, 81));
 }
 
 void WindowTest::tabOrderStartsAtTheButton() {
