@@ -70,7 +70,7 @@ std::string Describe(int error) {
 
 // A directory of that name counts as absent, so that creating it fails.
 bool IsPresent(const std::string& fileName) {
-  struct stat status {};
+  struct stat status = {};
   return ::stat(fileName.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 

@@ -59,8 +59,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
       // Sent for a press before the shortcuts are matched; should one take
       // the press, Qt delivers nothing more of it.
       if (const std::optional<quint64> report = keys_.NumberOf(*static_cast<QKeyEvent*>(event))) {
-        QMetaObject::invokeMethod(
-            this, [this, number = *report] { keys_.Undelivered(number); }, Qt::QueuedConnection);
+        const auto undelivered = [this, number = *report] { keys_.Undelivered(number); };
+        QMetaObject::invokeMethod(this, undelivered, Qt::QueuedConnection);
       }
       break;
     case QEvent::WindowDeactivate:
