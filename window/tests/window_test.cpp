@@ -110,6 +110,14 @@ struct ShownBox {
   bool shown = false;
 };
 
+// The size, in the layout's pixels, of the stop sign that Qt's own box draws
+// in the current style (32 in Qt 6.4's styles, 48 in later ones).
+QSizeF StockSignSize() {
+  QMessageBox stock(QMessageBox::Critical, QStringLiteral("title"), QStringLiteral("text"));
+  const auto* sign = stock.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+  return sign ? sign->pixmap().deviceIndependentSize() : QSizeF();
+}
+
 // Closes the next modal message box with OK as soon as it is up, so that a
 // failure never blocks the test, and records what it showed.
 void CloseNextMessageBox(ShownBox* seen) {
@@ -1915,8 +1923,10 @@ void WindowTest::failureIsShownAndTheWindowCarriesOn() {
   QCOMPARE(seen.width, 240);  // room for the title in openbox's and Breeze's title bars
   // The stop sign drawn at the screen's scale, not a small bitmap blown up.
   const qreal scale = form_->devicePixelRatioF();
-  QCOMPARE(seen.iconSize, QSizeF(32, 32));
-  QCOMPARE(seen.iconPixels, QSize(qRound(32 * scale), qRound(32 * scale)));
+  const QSizeF sign = StockSignSize();
+  QVERIFY(!sign.isEmpty());
+  QCOMPARE(seen.iconSize, sign);
+  QCOMPARE(seen.iconPixels, (sign * scale).toSize());
   QVERIFY(form_->isVisible());
   QCOMPARE(form_->Edit3->text(), name);
   QCOMPARE(blotterwisp::RandomSeed, 0u);
@@ -1976,20 +1986,21 @@ void WindowTest::failureBoxFollowsTheScaleOfItsScreen() {
       box->move(screen->geometry().topLeft() + QPoint(100, 100));
       QTRY_COMPARE(box->screen(), screen);
     };
-    QCOMPARE(SignOf(box)->pixmap().size(), QSize(32, 32));
+    const QSize sign = StockSignSize().toSize();
+    QCOMPARE(SignOf(box)->pixmap().size(), sign);
     const QImage atStart = box->grab().toImage();
     const QSize sizeAtStart = box->size();
 
     moveTo(twice);
-    QTRY_COMPARE(SignOf(box)->pixmap().size(), QSize(64, 64));
-    QCOMPARE(SignOf(box)->pixmap().deviceIndependentSize(), QSizeF(32, 32));
+    QTRY_COMPARE(SignOf(box)->pixmap().size(), sign * 2);
+    QCOMPARE(SignOf(box)->pixmap().deviceIndependentSize(), QSizeF(sign));
     QTRY_COMPARE(box->grab().size(), box->size() * 2);
     const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     QVERIFY(label->minimumSizeHint().width() <= label->width());
     QVERIFY(box->width() >= 240);
 
     moveTo(single);
-    QTRY_COMPARE(SignOf(box)->pixmap().size(), QSize(32, 32));
+    QTRY_COMPARE(SignOf(box)->pixmap().size(), sign);
     QTRY_COMPARE(box->size(), sizeAtStart);
     QTRY_COMPARE(box->grab().toImage(), atStart);
   });
