@@ -129,33 +129,33 @@ running = subprocess.Popen([program], cwd=pictures, stderr=subprocess.DEVNULL,
 
 app = wait_for("the application blotterwisp is not on the accessibility bus", application)
 frame = wait_for("no frame named Blotterwisp", lambda: next(
-    (c for c in app if c is not None and c.getRoleName() == "frame" and c.name == "Blotterwisp"), None))
+    (c for c in app if c is not None and c.getRole() == pyatspi.ROLE_FRAME and c.name == "Blotterwisp"), None))
 print("\n".join(describe(app)))
 
 controls = list(descendants(frame))
 by_role = {}
 for control in controls:
-    by_role.setdefault(control.getRoleName(), []).append(control)
+    by_role.setdefault(control.getRole(), []).append(control)
 
-name_fields = [c for c in by_role.get("text", []) if c.name == "Имя файла"]
+name_fields = [c for c in by_role.get(pyatspi.ROLE_TEXT, []) if c.name == "Имя файла"]
 if len(name_fields) != 1:
-    fail(f"text fields: {[c.name for c in by_role.get('text', [])]}")
+    fail(f"text fields: {[c.name for c in by_role.get(pyatspi.ROLE_TEXT, [])]}")
 name_field = name_fields[0]
 if text_of(name_field) != "1.wbmp":
     fail(f"the name field reads {text_of(name_field)!r}")
 
-boxes = {c.name: c for c in by_role.get("spin button", [])}
+boxes = {c.name: c for c in by_role.get(pyatspi.ROLE_SPIN_BUTTON, [])}
 if sorted(boxes) != sorted(["Шерена: ", "Высота: "]):
     fail(f"spin buttons: {sorted(boxes)}")
 for box in boxes.values():
     if value_of(box) != (100, 1, 3000):
         fail(f"{box.name!r} has value {value_of(box)}")
-    arrows = [(c.getRoleName(), c.name, action_names(c)) for c in box if c is not None]
-    if arrows != [("push button", "Увеличить", ["Press"]), ("push button", "Уменьшить", ["Press"])]:
+    arrows = [(c.getRole(), c.name, action_names(c)) for c in box if c is not None]
+    if arrows != [(pyatspi.ROLE_PUSH_BUTTON, "Увеличить", ["Press"]), (pyatspi.ROLE_PUSH_BUTTON, "Уменьшить", ["Press"])]:
         fail(f"{box.name!r} has arrows {arrows}")
 width, height = boxes["Шерена: "], boxes["Высота: "]
 
-buttons = [c for c in by_role.get("push button", []) if c.name == "Сделать картинкэ"]
+buttons = [c for c in by_role.get(pyatspi.ROLE_PUSH_BUTTON, []) if c.name == "Сделать картинкэ"]
 if len(buttons) != 1 or "Press" not in action_names(buttons[0]):
     fail("no pressable button Сделать картинкэ")
 button = buttons[0]
@@ -211,14 +211,14 @@ act(button, "Press")
 
 
 def failure_box():
-    return next((c for c in app if c is not None and c.getRoleName() == "alert"), None)
+    return next((c for c in app if c is not None and c.getRole() == pyatspi.ROLE_ALERT), None)
 
 
 box = wait_for("no failure box (alert) appeared", failure_box)
-texts = [c.name for c in descendants(box) if c.getRoleName() == "label"]
+texts = [c.name for c in descendants(box) if c.getRole() == pyatspi.ROLE_LABEL]
 if "Invalid filename." not in texts:
     fail(f"the failure box says {texts}")
-ok_buttons = [c for c in descendants(box) if c.getRoleName() == "push button" and c.name == "OK"]
+ok_buttons = [c for c in descendants(box) if c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == "OK"]
 if len(ok_buttons) != 1:
     fail("the failure box has no OK button")
 print("\n".join(describe(box)))
