@@ -29,8 +29,13 @@ $actual"
 echo "ok: the package holds exactly the eight files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
+# Qt's packages by their library's name and version, whatever suffix the
+# release adds for an ABI change (Debian 13's t64 for the 64-bit time_t).
+names=$(echo "$depends" | tr ',|' '\n\n' | sed -E 's/^ *([^ (]+).*/\1/')
 for library in fonts-wine libc6 libqt6widgets6 libqt6gui6 libqt6core6; do
-  [[ "$depends, " == *"$library "* || "$depends, " == *"$library,"* ]] || fail "Depends lacks $library: $depends"
+  pattern="^$library\$"
+  [[ $library == libqt6* ]] && pattern="^$library[a-z0-9]*\$"
+  grep -Eq "$pattern" <<<"$names" || fail "Depends lacks $library: $depends"
 done
 echo "ok: Depends computed: $depends"
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-translations-l10n ] || fail "Recommends is not qt6-translations-l10n"
