@@ -58,6 +58,9 @@ ok() { echo "ok (scaled by $how): $*"; }
 box_up() { windows_titled blotterwisp | head -1; }
 client_size() { client_geometry "$1" | awk '{print $3 "x" $4}'; }
 client_size_is() { [ "$(client_size "$1")" = "$2" ] && echo yes || true; }
+# The size a window of fixed size asked X for, in device pixels: its size
+# hints' minimum, which Qt sets to its maximum too.
+fixed_size() { xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p'; }
 # Prints "yes" when window $1's client area is $2 x $3, give or take 4 pixels
 # either way, as text laid out at another scale may be.
 client_size_about() {
@@ -358,8 +361,10 @@ if [[ "$how" = three-monitors* ]]; then
     xdotool windowfocus --sync "$main"
     open_failure_box
     drop_on_last_line "$box" client $way "$box_width" "$box_height"
-    # The box's own height, odd at 1.75, to the pixel: no resize step cuts it.
-    [ "$(client_size "$box")" = 420x147 ] || fail "$way: at 1.75 the box is $(client_size "$box"), not 420x147"
+    # The box's own size to the pixel: no resize step cuts its height, odd at
+    # 1.75 (147 with Qt 6.4's 32-pixel sign, 175 with later Qt's 48).
+    [ "$(client_size "$box")" = "$(fixed_size "$box")" ] \
+      || fail "$way: at 1.75 the box is $(client_size "$box"), not the $(fixed_size "$box") it asked for"
     shot "${shot_file%.png}-box-$way.png" "$(frame_of "$box")"
     ok "$way: the failure box dropped the same way settles there, laid out for A"
     close_failure_box
