@@ -14,9 +14,10 @@ package=(librsvg2-bin dpkg-dev file)
 # the keys on a rootful XWayland inside weston; mutter and python3-dbus: the
 # keys under GNOME's compositor; twm and metacity: window managers whose
 # frames differ from openbox's; tigervnc-standalone-server: the keys on a VNC
-# desktop.
+# desktop; fonts-urw-base35: the window with only the fonts a minimal system
+# has.
 test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils x11-apps netpbm openbox
-      weston qt6-wayland xwayland mutter python3-dbus twm metacity tigervnc-standalone-server
+      weston qt6-wayland xwayland mutter python3-dbus twm metacity tigervnc-standalone-server fonts-urw-base35
       desktop-file-utils appstream lintian man-db clang-format at-spi2-core python3-pyatspi dbus "${package[@]}")
 
 case "${1:-build}" in

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +113,10 @@ void TForm1::SetUpFont() {
   QFont face(windowFace ? QStringLiteral("MS Sans Serif") : QStringLiteral("Sans Serif"));
   face.setStyleHint(QFont::SansSerif);
   face.setPixelSize(windowFace ? 11 : 12);
+  // Narrowed, a face is matched anew, and another foundry's copy of it may
+  // win: Qt 6.11 took URW's Nimbus Sans Italic for the narrowed stand-in.
+  // The face chosen at full width, its foundry named, is the one narrowed.
+  face.setFamily(QFontInfo(face).family());
   constexpr int kNarrowest = 50;
   for (int stretch = 95; stretch >= kNarrowest && !CaptionsFit(face); stretch -= 5) face.setStretch(stretch);
   setFont(face);

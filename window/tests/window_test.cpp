@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -434,6 +435,7 @@ class WindowTest : public QObject {
   void messageGetsAPeriodAfterLettersAndDigits();
   void captionsAreDrawnWholeAtTheScreensScale_data();
   void captionsAreDrawnWholeAtTheScreensScale();
+  void captionsAreUpright();
   void followsTheScaleOfTheScreenItMovesTo();
   void laidOutAgainItStaysOnItsScreen_data();
   void laidOutAgainItStaysOnItsScreen();
@@ -696,6 +698,52 @@ void WindowTest::captionsAreDrawnWholeAtTheScreensScale() {
                           .arg(inkAtOne.height())));
   if (withFace && scale == 1) QCOMPARE(ink, inkAtOne);  // MS Sans Serif, pixel for pixel
   QCOMPARE(form_->grab().size(), QSize(qRound(199 * scale), qRound(105 * scale)));
+}
+
+// How many pixels the top of an "l" drawn in `face` at four times `ratio`
+// lies right of its foot, and the letter's height: a stem leans by a fifth of its
+// height in an italic or oblique face, and not at all in an upright one.
+QPair<int, int> SlantOfAnL(const QFont& face, qreal ratio) {
+  const QFontMetrics metrics(face);
+  // Four times as many pixels as the screen's, for a slant large enough to
+  // tell at a glance.
+  QImage image((QSizeF(metrics.height(), metrics.height()) * ratio * 4).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio * 4);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setFont(face);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(metrics.height() / 4.0, metrics.ascent()), QStringLiteral("l"));
+  }
+  std::vector<int> leftEdges;  // of each row with ink, top down
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) {
+        leftEdges.push_back(x);
+        break;
+      }
+    }
+  }
+  const int rows = static_cast<int>(leftEdges.size());
+  if (rows < 4) return {0, rows};
+  const auto band = [&](int from) {
+    return *std::min_element(leftEdges.begin() + from, leftEdges.begin() + from + rows / 4);
+  };
+  return {band(0) - band(rows - rows / 4), rows};
+}
+
+// The captions are drawn upright in whatever face stands in, narrowed or not:
+// Qt 6.11 matched the narrowed stand-in to URW's Nimbus Sans Italic while its
+// own font info said upright, so this looks at drawn pixels.
+void WindowTest::captionsAreUpright() {
+  const auto [slant, height] = SlantOfAnL(form_->Label1->font(), form_->devicePixelRatioF());
+  QVERIFY2(height >= 8, qPrintable(QString::number(height)));  // MS Sans Serif's bitmap keeps its size
+  QVERIFY2(qAbs(slant) <= 1, qPrintable(QStringLiteral("an l %1 pixels high leans by %2 in %3 at stretch %4")
+                                            .arg(height)
+                                            .arg(slant)
+                                            .arg(QFontInfo(form_->Label1->font()).family())
+                                            .arg(form_->Label1->font().stretch())));
 }
 
 // A screen of device pixel ratio `ratio`, or null.
