@@ -246,8 +246,6 @@ bool DrawsNothing(char32_t c, QChar::Category category) {
   }
 }
 
-bool DrawsNothing(char32_t c) { return DrawsNothing(c, QChar::category(c)); }
-
 bool IsMark(QChar::Category category) {
   return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
          category == QChar::Mark_Enclosing;
@@ -258,9 +256,32 @@ bool IsMark(QChar::Category category) {
 // in time that grows with the square of its length, so the rest are left out.
 constexpr int kMostMarksInARow = 30;
 
+// The combining marks a code point leaves once compatibility forms are
+// folded, and whether it leaves a base character before them, which starts a
+// new run of marks. A mark is one mark; a spacing accent (U+00A8, U+00B4...)
+// folds to a space, which is dropped, and a mark or two.
+struct MarksMade {
+  bool base = true;
+  int marks = 0;
+};
+
+MarksMade MarksMadeBy(char32_t c, QChar::Category category) {
+  if (QChar::decompositionTag(c) == QChar::NoDecomposition) return {!IsMark(category), IsMark(category) ? 1 : 0};
+  MarksMade made{false, 0};
+  for (const char32_t part : QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC).toUcs4()) {
+    const QChar::Category partCategory = QChar::category(part);
+    if (IsMark(partCategory)) {
+      ++made.marks;
+    } else if (!DrawsNothing(part, partCategory)) {
+      made = {true, 0};
+    }
+  }
+  return made;
+}
+
 // Reads a paste from its start, leaving out what draws nothing and the marks
-// past the 30th in a row. What it leaves out costs a test a code unit; what
-// it keeps is read only as far as asked.
+// past the 30th in a row, counted as they stand once folded. What it leaves
+// out costs a test a code unit; what it keeps is read only as far as asked.
 class PasteReader {
  public:
   explicit PasteReader(QStringView text) : text_(text) {}
@@ -276,7 +297,7 @@ class PasteReader {
       char32_t c = unit.unicode();
       if (c < 0x80) {  // most pastes: no table to look up
         ++at_;
-        if (c > 0x20 && c != 0x7F) Keep(c, out, false);
+        if (c > 0x20 && c != 0x7F) Keep(c, out, {});
         continue;
       }
       qsizetype width = 1;
@@ -287,14 +308,14 @@ class PasteReader {
       }
       at_ += width;
       const QChar::Category category = QChar::category(c);
-      if (!DrawsNothing(c, category)) Keep(c, out, IsMark(category));
+      if (!DrawsNothing(c, category)) Keep(c, out, MarksMadeBy(c, category));
     }
   }
 
  private:
-  void Keep(char32_t c, QString& out, bool mark) {
-    marks_ = mark ? marks_ + 1 : 0;
-    if (marks_ > kMostMarksInARow) return;
+  void Keep(char32_t c, QString& out, MarksMade made) {
+    marks_ = made.base ? made.marks : marks_ + made.marks;
+    if (!made.base && marks_ > kMostMarksInARow) return;
     out.append(QString::fromUcs4(&c, 1));
     ++kept_;
   }
@@ -306,13 +327,20 @@ class PasteReader {
 };
 
 // Kept text as the user reads it: compatibility forms folded (NFKC), which
-// may make a space of a spacing accent, so blanks are dropped once more, and
-// a decimal digit of any script read as its ASCII digit.
+// may make a space of a spacing accent, so blanks are dropped once more; an
+// enclosing mark (a keycap, a circle) dropped, as the character it frames
+// reads as itself, the way NFKC reads a circled 5 as 5; the minus sign of
+// typeset text read as the hyphen-minus typed; and a decimal digit of any
+// script read as its ASCII digit. Any script's digits are those of the
+// Unicode version the Qt in use carries (14.0 in Qt 6.4).
 QString Folded(const QString& kept) {
   QString folded;
   for (const char32_t c : kept.normalized(QString::NormalizationForm_KC).toUcs4()) {
-    if (DrawsNothing(c)) continue;
-    if (QChar::category(c) == QChar::Number_DecimalDigit) {
+    const QChar::Category category = QChar::category(c);
+    if (DrawsNothing(c, category) || category == QChar::Mark_Enclosing) continue;
+    if (c == 0x2212) {
+      folded += QLatin1Char('-');
+    } else if (category == QChar::Number_DecimalDigit) {
       folded += QChar(u'0' + QChar::digitValue(c));
     } else {
       folded += QString::fromUcs4(&c, 1);

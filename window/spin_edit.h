@@ -61,7 +61,10 @@ class TSpinButton : public QWidget {
 // as digits, and is not filtered otherwise (letters stay, and count as 1).
 // Whatever enters, the text that results holds at most typingLimit()
 // characters, counted as the user sees them (an emoji is one, and is never
-// split); text written by steps or setValue() is not bound by it. Entering the
+// split); text written by steps or setValue() is not bound by it. A paste
+// loses its joiners, tags and variation selectors first, so an emoji built
+// of several (a family, a flag of England) enters as the parts it is built
+// of, each one character. Entering the
 // box by Tab or through a spin button selects its whole text, a click does not.
 class TSpinEdit : public QLineEdit {
   Q_OBJECT
@@ -103,10 +106,14 @@ class TSpinEdit : public QLineEdit {
   // control and format characters (Cc, Cf), variation selectors and
   // Unicode's other default-ignorable code points (the combining grapheme
   // joiner, the Hangul fillers), and the empty braille cell; combining marks
-  // past the 30th in a row dropped too (Unicode's stream-safe format); then
+  // past the 30th in a row dropped too (Unicode's stream-safe format),
+  // counted as they stand once folded, spacing accents among them; then
   // compatibility forms folded (NFKC, so full-width digits become ASCII
-  // ones), and a decimal digit of any script (Arabic-Indic, Devanagari...)
-  // written as its ASCII digit. Costs time linear in the paste's length.
+  // ones, a circled 12 becomes 12), enclosing marks dropped (a keycap 5 reads
+  // 5), the minus sign U+2212 written as "-", and a decimal digit of any
+  // script (Arabic-Indic, Devanagari...) that the Unicode version of the Qt
+  // in use knows written as its ASCII digit. Costs time linear in the
+  // paste's length.
   static QString Readable(const QString& pasted);
 
  signals:

@@ -1149,11 +1149,22 @@ void WindowTest::pasteKeepsOnlyWhatItDraws_data() {
       {"Devanagari digits", {}, QStringLiteral("\u0967\u0968\u0969"), QStringLiteral("123")},
       {"a spacing accent, read as its mark", {}, QStringLiteral("4\u00a8"), QStringLiteral("4\u0308")},
       {"a digit under 16,000 marks", {}, QStringLiteral("1") + marks, QStringLiteral("1") + thirtyMarks},
+      {"a digit under 200 spacing diaereses",
+       {},
+       QStringLiteral("1") + QString(200, QChar(0x00a8)),
+       QStringLiteral("1") + QString(30, QChar(0x0308))},
+      {"a keycap digit", {}, QStringLiteral("5\ufe0f\u20e3"), QStringLiteral("5")},
+      {"two keycap digits", {}, QStringLiteral("1\ufe0f\u20e32\ufe0f\u20e3"), QStringLiteral("12")},
+      {"a digit in an enclosing circle", {}, QStringLiteral("7\u20dd"), QStringLiteral("7")},
+      {"a circled number", {}, QStringLiteral("\u246b"), QStringLiteral("12")},
+      {"a typeset minus sign", {}, QStringLiteral("\u22125"), QStringLiteral("-5")},
+      {"a C1 control character inside", {}, QStringLiteral("5\u00850"), QStringLiteral("50")},
   };
   for (const auto& [wayName, way] : ways) {
     for (const Pasted& paste : pastes) {
       QTest::addRow("%s: %s", wayName, paste.name)
-          << way << paste.before << paste.text << paste.shown << TSpinEdit::ParseValue(paste.shown, 1);
+          << way << paste.before << paste.text << paste.shown
+          << std::clamp(TSpinEdit::ParseValue(paste.shown, 1), 1, 3000);  // the press leaves the box first
     }
   }
 }
