@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include <benchmark/benchmark.h>
 
 #include "spin_edit.h"
@@ -65,5 +67,21 @@ BENCHMARK_CAPTURE(BM_PasteIntoSizeBox, marks_in_mixed_order, Paste::kMarksInMixe
 BENCHMARK_CAPTURE(BM_PasteIntoSizeBox, spaces_between_digits, Paste::kSpacesBetween)
     ->RangeMultiplier(10)
     ->Range(100, 1'000'000);
+
+// Readable() on a whole paste, no limit cutting it short: a digit under
+// spacing accents (U+00A8, U+00B4, U+00B8 in turn), which fold to combining
+// marks only once compatibility forms are folded.
+void BM_ReadableSpacingAccents(benchmark::State& state) {
+  QString pasted = QStringLiteral("1");
+  while (pasted.size() <= state.range(0)) pasted += QStringLiteral("\u00a8\u00b4\u00b8");
+  QString readable;
+  for (auto _ : state) {
+    readable = TSpinEdit::Readable(pasted);
+    benchmark::DoNotOptimize(readable);
+  }
+  state.SetLabel(std::to_string(readable.size()) + " units kept");
+}
+
+BENCHMARK(BM_ReadableSpacingAccents)->Arg(4'000)->Arg(16'000)->Arg(64'000)->Arg(256'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
