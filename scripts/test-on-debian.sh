@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Runs the README's test command in a fresh root of another Debian release, as
+# a packager's chroot builder does:
+#   scripts/test-on-debian.sh trixie|sid|bookworm
+# The release's root is made once with debootstrap (--variant=minbase) from
+# the Debian archive this machine's apt uses, and kept in
+# ${BLOTTERWISP_ROOTS:-/var/cache/blotterwisp/roots}. Each run lays a
+# throw-away layer over it (overlayfs), so every run starts from the bare root
+# and installs what it needs itself; the packages it downloads are kept in
+# ROOT.packages beside it. The work tree's files, as they are now,
+# are copied in. The packages are installed with the network; the test
+# command then runs in mount and network namespaces of its own, with only a
+# loopback device, a private /tmp (no X display it starts meets the host's)
+# and a clean environment. Exits with the test command's status.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+suite=${1:-}
+case "$suite" in
+  trixie | sid | bookworm) ;;
+  *) echo "usage: $0 trixie|sid|bookworm" >&2; exit 2 ;;
+esac
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo "$0" "$@"
+fi
+
+missing=()
+for tool in debootstrap unshare; do command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap util-linux
+fi
+
+# The first Debian archive named in apt's sources (not its security archive),
+# so that no host name lives here.
+archive() {
+  {
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs://p' || true
+    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | sed -nE 's/^deb +(\[[^]]*\] +)?//p' || true
+  } | tr ' \t' '\n\n' | grep -E '^[a-z+]+://.*/debian/?$' | sed -n 1p
+}
+mirror=$(archive || true)
+if [ -z "$mirror" ]; then
+  echo "apt's sources name no Debian archive to make a root from" >&2
+  exit 1
+fi
+
+roots=${BLOTTERWISP_ROOTS:-/var/cache/blotterwisp/roots}
+root=$roots/$suite
+if [ ! -e "$root/.complete" ]; then
+  echo "=== making a $suite root in $root from $mirror ==="
+  rm -rf "$root.partial"
+  mkdir -p "$roots"
+  # iproute2 brings the loopback device up in the test's own network.
+  debootstrap --variant=minbase --include=iproute2 "$suite" "$root.partial" "$mirror"
+  # The archive may be a frozen copy, whose Release files are past the date
+  # they are valid until (a week, for unstable); their signatures are still
+  # checked.
+  echo 'Acquire::Check-Valid-Until "false";' >"$root.partial/etc/apt/apt.conf.d/99frozen-archive"
+  touch "$root.partial/.complete"
+  rm -rf "$root"
+  mv "$root.partial" "$root"
+fi
+
+run=$(mktemp -d "${TMPDIR:-/var/tmp}/blotterwisp-$suite.XXXXXX")
+trap 'umount -R "$run/root" 2>/dev/null || true; rm -rf "$run"' EXIT
+mkdir -p "$run/upper" "$run/work" "$run/root"
+
+# Everything below happens in a mount namespace of this script's own, so
+# nothing mounted there outlives it or shows on the host.
+export suite root run
+status=0
+unshare --mount --propagation private --fork bash -euo pipefail -c '
+  mount -t overlay overlay -o "lowerdir=$root,upperdir=$run/upper,workdir=$run/work" "$run/root"
+  r=$run/root
+  mount -t proc proc "$r/proc"
+  mount -t sysfs -o ro sysfs "$r/sys"
+  mount --rbind /dev "$r/dev"
+  mount -t tmpfs -o mode=1777 tmpfs "$r/dev/shm"
+  mount -t tmpfs -o mode=1777 tmpfs "$r/tmp"
+  mount -t tmpfs -o mode=755 tmpfs "$r/run"
+  cp -L /etc/resolv.conf "$r/etc/resolv.conf"
+  # Downloaded packages are kept beside the root for the next run.
+  mkdir -p "$root.packages/partial"
+  mount --bind "$root.packages" "$r/var/cache/apt/archives"
+
+  # The work tree: tracked files and new ones not ignored, as they are now.
+  mkdir -p "$r/build/blotterwisp"
+  git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d "" file; do if [ -e "$file" ]; then printf "%s\0" "$file"; fi; done |
+    tar --null -T - -cf - | tar -xf - -C "$r/build/blotterwisp"
+
+  in_root() {
+    chroot "$r" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+      HOME=/root LANG=C.UTF-8 CI="${CI:-}" "$@"
+  }
+  echo "=== $suite: installing what the tests need ==="
+  in_root sh -c "cd /build/blotterwisp && scripts/install-deps.sh test"
+  echo "=== $suite: scripts/test.sh ==="
+  exec unshare --net --fork chroot "$r" /usr/bin/env -i \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 CI="${CI:-}" \
+    sh -c "ip link set lo up && cd /build/blotterwisp && scripts/test.sh"
+' || status=$?
+echo "=== $suite: the test command exited with $status ==="
+exit "$status"
