@@ -19,6 +19,20 @@ void TKeys::Report(bool press, quint32 code, quint64 time) {
   if (code >= reportedDown_.size()) return;
   using Kind = Reported::Kind;
   Kind kind = !press ? Kind::kRelease : reportedDown_[code] ? Kind::kRepeat : Kind::kPress;
+  // A press within a millisecond of the key's release, a repeat delay or more
+  // after the key went down, completes a nested server's repeat: the key stays down as
+  // it was, and the release waiting to be taken is half of the repeat.
+  if (kind == Kind::kPress && pairableRelease_[code] && time <= heard_[code] + kPairSpreadMs) {
+    kind = Kind::kRepeat;
+    focusMovedSinceDown_[code] = focusMovedAtRelease_[code];
+    const auto release = std::find_if(reports_.rbegin(), reports_.rend(), [&](const Reported& r) {
+      return r.kind == Kind::kRelease && r.code == code && r.time == heard_[code];
+    });
+    if (release != reports_.rend()) release->paired = true;
+  }
+  const bool pairable = !press && pressed_[code] != 0 && time >= pressed_[code] + kShortestRepeatDelayMs;
+  pairableRelease_[code] = pairable;
+  if (!press) focusMovedAtRelease_[code] = focusMovedSinceDown_[code];
   // In the window it went down in, a key down only repeats, however late its
   // repeats come. Once the focus has moved, a press of it later than any
   // held key's repeat is one whose release the server did not see. Past the
@@ -30,7 +44,8 @@ void TKeys::Report(bool press, quint32 code, quint64 time) {
   if (kind != Kind::kRepeat) focusMovedSinceDown_[code] = false;
   reportedDown_[code] = press;
   heard_[code] = time;
-  reports_.push_back({kind, code, time});
+  if (kind == Kind::kPress) pressed_[code] = time;
+  reports_.push_back({kind, code, time, pairable});
 }
 
 void TKeys::Agree(const Keymap& down, quint64 time) {
@@ -84,6 +99,12 @@ void TKeys::PassUpTo(std::deque<Reported>::iterator report) {
   ++reportsDone_;
 }
 
+bool TKeys::MayBeHalfOfARepeat(const QKeyEvent& event) {
+  if (event.type() != QEvent::KeyRelease || event.isAutoRepeat()) return false;
+  const auto report = ReportOf(event);
+  return report != reports_.end() && report->kind == Reported::Kind::kRelease && report->pairable && !report->paired;
+}
+
 std::optional<quint64> TKeys::NumberOf(const QKeyEvent& event) {
   const auto report = ReportOf(event);
   if (report == reports_.end()) return std::nullopt;
@@ -104,7 +125,11 @@ TKeys::Verdict TKeys::Take(const QKeyEvent& event, const QWidget* window) {
   const quint32 code = event.nativeScanCode();
   const auto report = ReportOf(event);
   if (report != reports_.end()) {
-    const bool repeat = report->kind == Reported::Kind::kRepeat;
+    // Qt marks a release a repeat where it read a press of the key at the
+    // same time ahead of it.
+    const bool repeat =
+        report->kind == Reported::Kind::kRepeat ||
+        (report->kind == Reported::Kind::kRelease && report->pairable && (report->paired || event.isAutoRepeat()));
     PassUpTo(report);
     return Judge(owners_[code], press, repeat, window);
   }
@@ -160,6 +185,9 @@ void TKeys::Clear() {
   reportedDown_.reset();
   focusMovedSinceDown_.reset();
   heard_.fill(0);
+  pressed_.fill(0);
+  pairableRelease_.reset();
+  focusMovedAtRelease_.reset();
   owners_.clear();
   keys_.clear();
   reportsDone_ += reports_.size();

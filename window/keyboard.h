@@ -21,7 +21,7 @@ class QKeyEvent;
 // presses alone, which Qt does not mark. There the set of keys down follows
 // the server: every key event as X reports it, in order, the keyboard focus
 // leaving a window of the program, and the server's keymap each time a window
-// of the program gets the keyboard focus or the pointer. A press of a key
+// of the program gets the keyboard focus. A press of a key
 // already down is a repeat while the keyboard focus has not moved since the
 // key went down, however late it comes: a VNC server leaves repeating to the
 // viewer, whose delay it does not know, and a busy server sends the first
@@ -37,8 +37,15 @@ class QKeyEvent;
 // opened. After the server's 32-bit clock wraps (49.7 days up), no press of
 // a key down counts until the key comes up: it fails safe. Where the focus
 // never moves for X (a rootful XWayland, let go in a Wayland window), the
-// first press after is lost, and the next counts. Elsewhere (Wayland, events
-// no one reported) Qt marks a held key's repeats itself, and its mark decides.
+// first press after is lost, and the next counts. A nested X server (Xephyr,
+// Xnest) passes its host's repeats of a held key on as a release and a press
+// within a millisecond, which no person makes: such a pair, 100 ms or more
+// after the key went down, is a repeat. Its release is one half of it where
+// the press was reported before the release is taken (MayBeHalfOfARepeat()),
+// or where Qt read a press at the same time ahead and marked the release a
+// repeat; taps sent faster (xdotool's, five to a millisecond) stay taps.
+// Elsewhere (Wayland, events no one reported) Qt marks a held key's repeats
+// itself, and its mark decides.
 //
 // A key press belongs to the window that had the keyboard focus when it went
 // down, and only until the focus leaves that window, however briefly: after
@@ -105,6 +112,11 @@ class TKeys {
   // unless `window` is gone by then.
   void Leave(const QWidget* window);
 
+  // Whether `event`, a release not yet taken, may be half of a nested X
+  // server's repeat: a press of its key within a millisecond would make it
+  // one. Taken before such a press is reported, it is a real release.
+  bool MayBeHalfOfARepeat(const QKeyEvent& event);
+
   // The number of the report of key event `event`, which Take() would judge
   // it by; nothing where none waits. For Undelivered().
   std::optional<quint64> NumberOf(const QKeyEvent& event);
@@ -137,6 +149,8 @@ class TKeys {
     Kind kind;
     quint32 code;  // the key's; for kFocusLeft, the number the window is kept under
     quint64 time;
+    bool pairable = false;  // a release that a press within a millisecond would make a repeat of
+    bool paired = false;    // and such a press was reported
 
     bool isKey() const { return kind != Kind::kOutOfSight && kind != Kind::kFocusLeft; }
   };
@@ -147,6 +161,12 @@ class TKeys {
   // back by up to half a second more, and a quarter of a second is to spare.
   static constexpr quint64 kLongestViewerDelayMs = 1000;
   static constexpr quint64 kLatenessMs = 750;
+  // No keyboard starts repeating sooner (desktops let the delay go down to
+  // 100 ms, and set 250 to 660); a burst of synthetic taps holds no key that
+  // long, even on a busy server.
+  static constexpr quint64 kShortestRepeatDelayMs = 100;
+  // How far apart a nested server stamps the two halves of a repeat.
+  static constexpr quint64 kPairSpreadMs = 1;
 
   // How long a held key may go without an event of its own, once the focus
   // has moved.
@@ -162,15 +182,18 @@ class TKeys {
   // Passes the reports before `report`, and drops them and it.
   void PassUpTo(std::deque<Reported>::iterator report);
 
-  Keymap reportedDown_;                // as of the last report
-  Keymap focusMovedSinceDown_;         // keys down as of the last report that went down before the focus moved
-  std::array<quint64, 256> heard_{};   // by code: the time of its last report, or when a keymap had it down; 0 unknown
-  quint64 longestRepeatGap_ = 0;       // 0: no limit
-  QHash<quint32, Owner> owners_;       // reported keys, by code, as of the last event taken
-  QHash<qint64, Owner> keys_;          // events no one reported: by code, or by minus Qt's key without one
-  std::deque<Reported> reports_;       // reported, not yet taken
-  quint64 reportsDone_ = 0;            // reports ever removed from the front: the number of the first
-  QHash<quint32, Owner> windowsLeft_;  // the windows the focus left, by the number in their report
-  quint32 leftCount_ = 0;              // numbers the windows the focus left
+  Keymap reportedDown_;                 // as of the last report
+  Keymap focusMovedSinceDown_;          // keys down as of the last report that went down before the focus moved
+  std::array<quint64, 256> heard_{};    // by code: the time of its last report, or when a keymap had it down; 0 unknown
+  std::array<quint64, 256> pressed_{};  // by code: the time it last went down, as reported; 0 never
+  Keymap pairableRelease_;              // keys whose last report is a release a press at its time would pair with
+  Keymap focusMovedAtRelease_;          // focusMovedSinceDown_ as it was before each key's last release
+  quint64 longestRepeatGap_ = 0;        // 0: no limit
+  QHash<quint32, Owner> owners_;        // reported keys, by code, as of the last event taken
+  QHash<qint64, Owner> keys_;           // events no one reported: by code, or by minus Qt's key without one
+  std::deque<Reported> reports_;        // reported, not yet taken
+  quint64 reportsDone_ = 0;             // reports ever removed from the front: the number of the first
+  QHash<quint32, Owner> windowsLeft_;   // the windows the focus left, by the number in their report
+  quint32 leftCount_ = 0;               // numbers the windows the focus left
   std::function<void(const QWidget*)> pressesEnded_;
 };

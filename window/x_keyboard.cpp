@@ -103,8 +103,14 @@ bool TXKeyboard::nativeEventFilter(const QByteArray& type, void* message, qintpt
       SetTime(static_cast<const xcb_button_press_event_t*>(message)->time);
       break;
     case XCB_ENTER_NOTIFY:
+      keymapOfAPointer_ = true;
+      SetTime(static_cast<const xcb_enter_notify_event_t*>(message)->time);
+      break;
     case XCB_LEAVE_NOTIFY:
       SetTime(static_cast<const xcb_enter_notify_event_t*>(message)->time);
+      break;
+    case XCB_FOCUS_IN:
+      keymapOfAPointer_ = false;
       break;
     case XCB_PROPERTY_NOTIFY:
       SetTime(static_cast<const xcb_property_notify_event_t*>(message)->time);
@@ -119,10 +125,15 @@ bool TXKeyboard::nativeEventFilter(const QByteArray& type, void* message, qintpt
       break;
     }
     case XCB_KEYMAP_NOTIFY:
-      // A focus-in or a pointer entry: the keyboard's settings may have
-      // changed while the program did not have it.
+      // Right after a focus-in or a pointer entry: the keyboard's settings
+      // may have changed while the program did not have it. A pointer's
+      // entry brings the keymap of the keyboard paired with that pointer,
+      // which with a second master pointer (MPX) is not the keyboard whose
+      // keys come here: only a focus-in's keymap is the focused keyboard's.
       ReadRepeatTiming();
-      keys_->Agree(KeymapFrom(*static_cast<const xcb_keymap_notify_event_t*>(message)), ServerTimeNow());
+      if (!keymapOfAPointer_) {
+        keys_->Agree(KeymapFrom(*static_cast<const xcb_keymap_notify_event_t*>(message)), ServerTimeNow());
+      }
       break;
     default:
       break;

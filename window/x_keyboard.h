@@ -17,9 +17,11 @@ struct xcb_connection_t;
 // keyboard focus leaves a window of the program (into another client's
 // keyboard grab too), and makes the keys agree with the server's keymap,
 // which X sends after each focus-in of a window of the program (after a grab
-// too) and each time the pointer enters one. Tells the keys how long a held
-// key may go without an event, from the server's repeat delay and interval,
-// read at start-up, with each keymap and each time XKB tells they changed.
+// too); the keymap X sends as a pointer enters one is that pointer's
+// keyboard's, another than the focused one's under MPX, and is passed over.
+// Tells the keys how long a held key may go without an event, from the
+// server's repeat delay and interval, read at start-up, with each keymap and
+// each time XKB tells they changed.
 class TXKeyboard : public QAbstractNativeEventFilter {
  public:
   // Starts watching for `keys`, which must outlive the result, and installs
@@ -48,7 +50,8 @@ class TXKeyboard : public QAbstractNativeEventFilter {
 
   TKeys* keys_;
   xcb_connection_t* connection_;
-  QElapsedTimer clock_;           // ours, from the start
-  std::optional<qint64> minLag_;  // our clock less the server's time, at its least
-  int xkbEvent_ = -1;             // the code of XKB's events; -1 without XKB
+  QElapsedTimer clock_;            // ours, from the start
+  std::optional<qint64> minLag_;   // our clock less the server's time, at its least
+  int xkbEvent_ = -1;              // the code of XKB's events; -1 without XKB
+  bool keymapOfAPointer_ = false;  // the next keymap comes with a pointer's entry, not a focus-in
 };

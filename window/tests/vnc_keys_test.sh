@@ -14,6 +14,9 @@
 #   Enter 3.5 s later closes it.
 # - Enter gone down in another window, its release lost there: the user's
 #   Enter in the program's window 3.5 s later runs once.
+# - A second master pointer and keyboard (MPX): Enter held on the first
+#   keyboard while the second pointer comes into the window runs once; while
+#   it comes onto the failure box the held Enter opened, the box stays open.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -100,4 +103,33 @@ typist=$!
 xdotool sleep 0.3 windowfocus --sync "$main"
 wait $typist
 expect_runs_in n.wbmp 100 100 1 "Enter held down in another window, its release lost, then pressed in the window"
+kill "$other_pid"
+other_pid=
+
+# The second pointer's entry comes with the keymap of its own keyboard, where
+# Enter is up: that says nothing of the first keyboard's Enter.
+xinput create-master second
+other_pointer() { "$here/warp_pointer.py" "second pointer" "$@"; }
+start n.wbmp
+other_pointer 900 700
+read -r x y width height < <(client_geometry "$main")
+hold_enter 1.0 &
+typist=$!
+sleep 0.4
+other_pointer $((x + width / 2)) $((y + height / 2))
+wait $typist
+expect_runs_in n.wbmp 100 100 1 "Enter held, the second master pointer moved into the window"
+start nodir/x.wbmp
+other_pointer 900 700
+hold_enter 1.0 &
+typist=$!
+box=$(wait_for 10 box_up) || fail "no failure box"
+read -r x y width height < <(client_geometry "$box")
+other_pointer $((x + width / 2)) $((y + height / 2))
+wait $typist
+sleep 0.3
+[ -n "$(box_up)" ] || fail "Enter held, the second master pointer moved onto the box: the box closed"
+type_keys "down $enter" "sleep 0.05" "up $enter"
+wait_for 10 box_gone >/dev/null || fail "a new Enter did not close the box"
+ok "Enter held, the second master pointer moved onto the box it opened: the box stayed open; a new Enter closed it"
 echo "1 passed, 0 failed"

@@ -408,6 +408,7 @@ enum class KeyStroke {
   kHeld,             // held for half a second, then let go
   kBurst,            // pressed and released five times in one millisecond, read in one batch
   kHeldOtherTapped,  // held, the other of Space and Enter tapped, then let go
+  kHeldNested,       // held, a nested X server passing the repeats on as a release and a press at one time
 };
 
 }  // namespace
@@ -1576,6 +1577,17 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
          "+36@1900 B+36@1900=P";
   QTest::newRow("release lost as a box opens (mutter), pressed 2 s later: the box's")
       << "+36@1 A+36@1=P oA eA k36@50 +36@2050 B+36@2050=P -36@2100 B-36@2100=P";
+  QTest::newRow("release lost as a box opens, pressed 2 s later and held, the first repeat 2.5 s late: a repeat")
+      << "+36@1 A+36@1=P oA eA k36@50 +36@2050 B+36@2050=P +36@4550 B+36@4550=R -36@4600 B-36@4600=P";
+  QTest::newRow("let go and pressed again where Qt delivered nothing (a blocked window): its repeats are no one's")
+      << "+36@1 A+36@1=P -36@50 +36@60 +36@560 A+36@560=D -36@600 A-36@600=D +36@700 A+36@700=P";
+  // A nested X server (Xephyr) passes its host's repeats on as a release and
+  // a press within a millisecond.
+  QTest::newRow("held on a nested server, both halves read before the release is taken: repeats")
+      << "+36@1 -36@661 +36@661 A+36@1=P A-36@661=R A+36@661=R -36@701 +36@702 A-36@701=R A+36@702=R "
+         "-36@800 A-36@800=P";
+  QTest::newRow("held 50 ms on a busy server, let go and pressed in one millisecond: two presses")
+      << "+36@1 A+36@1=P -36@50 +36@50 A-36@50'=P A+36@50'=P -36@60 A-36@60=P";
   QTest::newRow("release lost as a box opens, the keymap's time unknown: nothing until it comes up")
       << "+36@1 A+36@1=P oA eA k36 +36@5000 B+36@5000=D -36@5050 B-36@5050=D +36@5100 B+36@5100=P";
   QTest::newRow("down at the focus-in, repeating: no one's")
@@ -1713,6 +1725,8 @@ void WindowTest::buttonKeys_data() {
   QTest::newRow("Space held, Enter tapped, X") << space << none << x << KeyStroke::kHeldOtherTapped << 2;
   QTest::newRow("Enter held, Space tapped, Qt") << enter << none << qt << KeyStroke::kHeldOtherTapped << 2;
   QTest::newRow("Enter held, Space tapped, X") << enter << none << x << KeyStroke::kHeldOtherTapped << 2;
+  QTest::newRow("Return held on a nested X server") << enter << none << x << KeyStroke::kHeldNested << 1;
+  QTest::newRow("Space held on a nested X server") << space << none << x << KeyStroke::kHeldNested << 1;
   // clang-format on
 }
 
@@ -1756,6 +1770,28 @@ void WindowTest::buttonKeys() {
       QCOMPARE(button->isDown(), key == Qt::Key_Space);  // drawn pressed while Space is down on it
       SendKey(platform, button, QEvent::KeyRelease, key, 1700);
       break;
+    case KeyStroke::kHeldNested: {
+      // As Xephyr passes on its host's repeats, 660 ms after the press, then
+      // every 40: where both halves share a time, Qt reads the press ahead
+      // and marks both; a millisecond apart, both are reported before the
+      // release is taken, and Qt marks neither.
+      SendKey(platform, button, QEvent::KeyPress, key, 1000);
+      for (const quint64 time : {1660, 1700}) {
+        SendKey(platform, button, QEvent::KeyRelease, key, time, true);
+        SendKey(platform, button, QEvent::KeyPress, key, time, true);
+      }
+      const quint32 code = XKeyCode(key);
+      Application()->keys().Report(false, code, 1740);
+      Application()->keys().Report(true, code, 1741);
+      for (const auto& [type, time] : {std::pair{QEvent::KeyRelease, 1740}, std::pair{QEvent::KeyPress, 1741}}) {
+        QKeyEvent event(type, key, Qt::NoModifier, code, 0, 0, QString(), false);
+        event.setTimestamp(time);
+        QApplication::sendEvent(button, &event);
+      }
+      beforeRelease = static_cast<int>(clicks.size());
+      SendKey(platform, button, QEvent::KeyRelease, key, 1800);
+      break;
+    }
   }
   QCOMPARE(clicks.size(), presses);
   QCOMPARE(QFile::exists(QStringLiteral("1.wbmp")), presses > 0);

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Keys on a nested X server: Xephyr on a private Xvfb, the program inside it,
+# the keys typed on the host with xdotool. Xephyr passes each of the host's
+# repeats of a held key on as a release and a press at one time. Counts runs
+# from the picture (runs_in.py).
+#   nested_keys_test.sh PATH/TO/blotterwisp
+#
+# - Enter held 2.5 s on the host: one run.
+# - Space held 2.5 s on the host: one run, as it is let go.
+# - Five Enter taps sent at once inside Xephyr (xdotool's, in one
+#   millisecond): five runs.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/x_session.sh"
+under_xvfb "$0" "$@"
+
+program=$(realpath "$1")
+begin_test "nested X server" pid server_pid
+
+host=$DISPLAY
+# A free display: the first number whose lock is not taken.
+display=30
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xephyr ":$display" -screen 800x600 -title nested >"$work/xephyr.log" 2>&1 &
+server_pid=$!
+server_up() { DISPLAY=:$display xdpyinfo >/dev/null 2>&1 && echo yes || true; }
+wait_for 20 server_up >/dev/null || fail "Xephyr did not start: $(cat "$work/xephyr.log")"
+nested=$(wait_for 10 windows_titled nested) || fail "Xephyr's window did not appear on the host"
+export DISPLAY=:$display
+
+# start NAME: the program afresh inside Xephyr, its name field set, the focus
+# on the button, and the host's keyboard focus on Xephyr's window.
+start() {
+  [ -z "$pid" ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; }
+  rm -f ./*.wbmp
+  QT_QPA_PLATFORM=xcb "$program" &
+  pid=$!
+  main=$(wait_for 20 windows_titled Blotterwisp) || fail "the window did not appear"
+  xdotool windowfocus --sync "$main"
+  sleep 0.3
+  xdotool key Tab ctrl+a type --delay 10 "$1"
+  xdotool key Tab Tab Tab
+  DISPLAY=$host xdotool windowfocus --sync "$nested"
+  sleep 0.3
+}
+
+cd "$work"
+for key in Return space; do
+  start n.wbmp
+  DISPLAY=$host xdotool keydown $key sleep 2.5 keyup $key
+  expect_runs_in n.wbmp 100 100 1 "$key held 2.5 s on the host"
+done
+
+start n.wbmp
+xdotool key --delay 0 Return Return Return Return Return
+expect_runs_in n.wbmp 100 100 5 "five Enter taps in one millisecond inside Xephyr"
+echo "1 passed, 0 failed"
