@@ -45,7 +45,7 @@ void TKeys::Report(bool press, quint32 code, quint64 time) {
   reportedDown_[code] = press;
   heard_[code] = time;
   if (kind == Kind::kPress) pressed_[code] = time;
-  reports_.push_back({kind, code, time, pairable});
+  reports_.push_back({kind, pairable, false, code, time});
 }
 
 void TKeys::Agree(const Keymap& down, quint64 time) {
@@ -59,7 +59,7 @@ void TKeys::Agree(const Keymap& down, quint64 time) {
   reportedDown_ = down;
   // In turn with the reports before it: those events are still to come.
   for (quint32 code = 0; code < contradicted.size(); ++code) {
-    if (contradicted[code]) reports_.push_back({Reported::Kind::kOutOfSight, code, 0});
+    if (contradicted[code]) reports_.push_back({Reported::Kind::kOutOfSight, false, false, code, 0});
   }
   PassBetweenKeys();
 }
@@ -70,7 +70,7 @@ void TKeys::Leave(const QWidget* window) {
   focusMovedSinceDown_ |= reportedDown_;
   const quint32 number = leftCount_++;
   windowsLeft_.insert(number, window);
-  reports_.push_back({Reported::Kind::kFocusLeft, number, 0});
+  reports_.push_back({Reported::Kind::kFocusLeft, false, false, number, 0});
   PassBetweenKeys();
 }
 

@@ -145,12 +145,13 @@ class TKeys {
 
  private:
   struct Reported {
-    enum class Kind { kPress, kRepeat, kRelease, kOutOfSight, kFocusLeft };
+    // Laid out in 16 bytes: a run's reports are read through many times.
+    enum class Kind : quint8 { kPress, kRepeat, kRelease, kOutOfSight, kFocusLeft };
     Kind kind;
-    quint32 code;  // the key's; for kFocusLeft, the number the window is kept under
-    quint64 time;
     bool pairable = false;  // a release that a press within a millisecond would make a repeat of
     bool paired = false;    // and such a press was reported
+    quint32 code = 0;       // the key's; for kFocusLeft, the number the window is kept under
+    quint64 time = 0;
 
     bool isKey() const { return kind != Kind::kOutOfSight && kind != Kind::kFocusLeft; }
   };
