@@ -24,10 +24,11 @@ TApplication::TApplication(int& argc, char** argv, const QString& faceFile)
     emit keyPressesEnded(window);
   });
   xKeyboard_ = TXKeyboard::Start(&keys_);
-  // A nested server sends the two halves of a repeat within a millisecond
-  // or two; a person's release waits no longer than a frame.
+  // A nested server sends the two halves of a repeat within a few
+  // milliseconds, on a busy machine too; a person's release waits no longer
+  // than a few frames.
   heldReleaseTimer_.setSingleShot(true);
-  heldReleaseTimer_.setInterval(20);
+  heldReleaseTimer_.setInterval(50);
   connect(&heldReleaseTimer_, &QTimer::timeout, this, &TApplication::DeliverHeldRelease);
   TranslateToolkitInto(QLocale());
 }

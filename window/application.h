@@ -95,7 +95,7 @@ class TApplication : public QApplication {
   void ShowUnknownException();
   // Delivers a key event as keys() judges it; returns notify()'s result. A
   // release that may be half of a nested X server's repeat is held back
-  // until a key event follows or 20 ms pass, so that the press that would
+  // until a key event follows or 50 ms pass, so that the press that would
   // make it a repeat can be reported first.
   bool DeliverKey(QWidget* receiver, QKeyEvent* event);
   bool DeliverJudged(QWidget* receiver, QKeyEvent* event);

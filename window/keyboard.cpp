@@ -19,7 +19,7 @@ void TKeys::Report(bool press, quint32 code, quint64 time) {
   if (code >= reportedDown_.size()) return;
   using Kind = Reported::Kind;
   Kind kind = !press ? Kind::kRelease : reportedDown_[code] ? Kind::kRepeat : Kind::kPress;
-  // A press within a millisecond of the key's release, a repeat delay or more
+  // A press within 10 ms of the key's release, a repeat delay or more
   // after the key went down, completes a nested server's repeat: the key stays down as
   // it was, and the release waiting to be taken is half of the repeat.
   if (kind == Kind::kPress && pairableRelease_[code] && time <= heard_[code] + kPairSpreadMs) {

@@ -39,7 +39,8 @@ class QKeyEvent;
 // never moves for X (a rootful XWayland, let go in a Wayland window), the
 // first press after is lost, and the next counts. A nested X server (Xephyr,
 // Xnest) passes its host's repeats of a held key on as a release and a press
-// within a millisecond, which no person makes: such a pair, 100 ms or more
+// at one time, or a few milliseconds apart when it is busy; no person lets a
+// key go and presses it again within 10 ms: such a pair, 100 ms or more
 // after the key went down, is a repeat. Its release is one half of it where
 // the press was reported before the release is taken (MayBeHalfOfARepeat()),
 // or where Qt read a press at the same time ahead and marked the release a
@@ -113,8 +114,8 @@ class TKeys {
   void Leave(const QWidget* window);
 
   // Whether `event`, a release not yet taken, may be half of a nested X
-  // server's repeat: a press of its key within a millisecond would make it
-  // one. Taken before such a press is reported, it is a real release.
+  // server's repeat: a press of its key within 10 ms would make it one. Taken before such a press is reported, it is a
+  // real release.
   bool MayBeHalfOfARepeat(const QKeyEvent& event);
 
   // The number of the report of key event `event`, which Take() would judge
@@ -148,7 +149,7 @@ class TKeys {
     // Laid out in 16 bytes: a run's reports are read through many times.
     enum class Kind : quint8 { kPress, kRepeat, kRelease, kOutOfSight, kFocusLeft };
     Kind kind;
-    bool pairable = false;  // a release that a press within a millisecond would make a repeat of
+    bool pairable = false;  // a release that a press within 10 ms would make a repeat of
     bool paired = false;    // and such a press was reported
     quint32 code = 0;       // the key's; for kFocusLeft, the number the window is kept under
     quint64 time = 0;
@@ -166,8 +167,9 @@ class TKeys {
   // 100 ms, and set 250 to 660); a burst of synthetic taps holds no key that
   // long, even on a busy server.
   static constexpr quint64 kShortestRepeatDelayMs = 100;
-  // How far apart a nested server stamps the two halves of a repeat.
-  static constexpr quint64 kPairSpreadMs = 1;
+  // How far apart a nested server, busy, stamps the two halves of a repeat;
+  // a key takes longer to come up and go down again under a finger.
+  static constexpr quint64 kPairSpreadMs = 10;
 
   // How long a held key may go without an event of its own, once the focus
   // has moved.

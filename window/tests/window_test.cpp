@@ -1582,9 +1582,9 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
   QTest::newRow("let go and pressed again where Qt delivered nothing (a blocked window): its repeats are no one's")
       << "+36@1 A+36@1=P -36@50 +36@60 +36@560 A+36@560=D -36@600 A-36@600=D +36@700 A+36@700=P";
   // A nested X server (Xephyr) passes its host's repeats on as a release and
-  // a press within a millisecond.
-  QTest::newRow("held on a nested server, both halves read before the release is taken: repeats")
-      << "+36@1 -36@661 +36@661 A+36@1=P A-36@661=R A+36@661=R -36@701 +36@702 A-36@701=R A+36@702=R "
+  // a press at one time, or a few milliseconds apart when busy.
+  QTest::newRow("held on a nested server, both halves read before the release is taken, busy: repeats")
+      << "+36@1 -36@661 +36@661 A+36@1=P A-36@661=R A+36@661=R -36@701 +36@709 A-36@701=R A+36@709=R "
          "-36@800 A-36@800=P";
   QTest::newRow("held 50 ms on a busy server, let go and pressed in one millisecond: two presses")
       << "+36@1 A+36@1=P -36@50 +36@50 A-36@50'=P A+36@50'=P -36@60 A-36@60=P";
