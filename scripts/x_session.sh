@@ -80,6 +80,23 @@ start_weston() {
 }
 weston_window() { xwininfo -root -tree | awk '/"Weston Compositor/ {print $1}'; }
 
+# start_with_name NAME: $program afresh on the X display, without a window
+# manager, the last one's pictures removed; its pid goes to pid, its window
+# to main; its name field set to NAME and the focus on the button. Through
+# the caller's fail.
+start_with_name() {
+  [ -z "$pid" ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; }
+  rm -rf ./*.wbmp nodir
+  QT_QPA_PLATFORM=xcb "$program" &
+  pid=$!
+  main=$(wait_for 20 windows_titled Blotterwisp) || fail "the window did not appear"
+  xdotool windowfocus --sync "$main"
+  sleep 0.3
+  xdotool key Tab ctrl+a type --delay 10 "$1"
+  xdotool key Tab Tab Tab
+  sleep 0.3
+}
+
 # expect_runs_in FILE WIDTH HEIGHT COUNT WHAT: once picture FILE of WIDTH x
 # HEIGHT has settled, COUNT runs of the program wrote it (runs_in.py);
 # through the caller's ok and fail.

@@ -32,15 +32,7 @@ export DISPLAY=:$display
 # start NAME: the program afresh inside Xephyr, its name field set, the focus
 # on the button, and the host's keyboard focus on Xephyr's window.
 start() {
-  [ -z "$pid" ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; }
-  rm -f ./*.wbmp
-  QT_QPA_PLATFORM=xcb "$program" &
-  pid=$!
-  main=$(wait_for 20 windows_titled Blotterwisp) || fail "the window did not appear"
-  xdotool windowfocus --sync "$main"
-  sleep 0.3
-  xdotool key Tab ctrl+a type --delay 10 "$1"
-  xdotool key Tab Tab Tab
+  start_with_name "$1"
   DISPLAY=$host xdotool windowfocus --sync "$nested"
   sleep 0.3
 }

@@ -48,19 +48,7 @@ hold_enter() {
   type_keys "${steps[@]}" "up $enter"
 }
 
-# start NAME: the program afresh, its name field set, the focus on the button.
-start() {
-  [ -z "$pid" ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; }
-  rm -rf ./*.wbmp nodir
-  QT_QPA_PLATFORM=xcb "$program" &
-  pid=$!
-  main=$(wait_for 20 windows_titled Blotterwisp) || fail "the window did not appear"
-  xdotool windowfocus --sync "$main"
-  sleep 0.3
-  xdotool key Tab ctrl+a type --delay 10 "$1"
-  xdotool key Tab Tab Tab
-  sleep 0.3
-}
+start() { start_with_name "$1"; }
 
 cd "$work"
 for first in 0.75 1.0; do
