@@ -22,7 +22,9 @@ host=$DISPLAY
 # A free display: the first number whose lock is not taken.
 display=30
 while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xephyr ":$display" -screen 800x600 -title nested >"$work/xephyr.log" 2>&1 &
+# -noreset: the server stays up as each program started here ends, where it
+# would reset between them and refuse the next for a moment.
+Xephyr ":$display" -screen 800x600 -title nested -noreset >"$work/xephyr.log" 2>&1 &
 server_pid=$!
 server_up() { DISPLAY=:$display xdpyinfo >/dev/null 2>&1 && echo yes || true; }
 wait_for 20 server_up >/dev/null || fail "Xephyr did not start: $(cat "$work/xephyr.log")"
