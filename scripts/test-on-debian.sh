@@ -91,15 +91,13 @@ unshare --mount --propagation private --fork bash -euo pipefail -c '
     while IFS= read -r -d "" file; do if [ -e "$file" ]; then printf "%s\0" "$file"; fi; done |
     tar --null -T - -cf - | tar -xf - -C "$r/build/blotterwisp"
 
-  in_root() {
-    chroot "$r" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-      HOME=/root LANG=C.UTF-8 CI="${CI:-}" "$@"
-  }
+  # Both steps run in the root with a clean environment.
+  clean=(/usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
+         LANG=C.UTF-8 CI="${CI:-}")
   echo "=== $suite: installing what the tests need ==="
-  in_root sh -c "cd /build/blotterwisp && scripts/install-deps.sh test"
+  chroot "$r" "${clean[@]}" sh -c "cd /build/blotterwisp && scripts/install-deps.sh test"
   echo "=== $suite: scripts/test.sh ==="
-  exec unshare --net --fork chroot "$r" /usr/bin/env -i \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 CI="${CI:-}" \
+  exec unshare --net --fork chroot "$r" "${clean[@]}" \
     sh -c "ip link set lo up && cd /build/blotterwisp && scripts/test.sh"
 ' || status=$?
 echo "=== $suite: the test command exited with $status ==="

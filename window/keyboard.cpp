@@ -19,9 +19,9 @@ void TKeys::Report(bool press, quint32 code, quint64 time) {
   if (code >= reportedDown_.size()) return;
   using Kind = Reported::Kind;
   Kind kind = !press ? Kind::kRelease : reportedDown_[code] ? Kind::kRepeat : Kind::kPress;
-  // A press within 10 ms of the key's release, a repeat delay or more
-  // after the key went down, completes a nested server's repeat: the key stays down as
-  // it was, and the release waiting to be taken is half of the repeat.
+  // A press within 10 ms of the key's release, a repeat delay or more after
+  // the key went down, completes a nested server's repeat: the key stays down
+  // as it was, and the release waiting to be taken is half of the repeat.
   if (kind == Kind::kPress && pairableRelease_[code] && time <= heard_[code] + kPairSpreadMs) {
     kind = Kind::kRepeat;
     focusMovedSinceDown_[code] = focusMovedAtRelease_[code];
@@ -125,8 +125,8 @@ TKeys::Verdict TKeys::Take(const QKeyEvent& event, const QWidget* window) {
   const quint32 code = event.nativeScanCode();
   const auto report = ReportOf(event);
   if (report != reports_.end()) {
-    // Qt marks a release a repeat where it read a press of the key at the
-    // same time ahead of it.
+    // A release is half of a repeat once its press was reported, or where Qt
+    // read a press of the key at the same time ahead and marked it one.
     const bool repeat =
         report->kind == Reported::Kind::kRepeat ||
         (report->kind == Reported::Kind::kRelease && report->pairable && (report->paired || event.isAutoRepeat()));

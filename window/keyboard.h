@@ -114,8 +114,8 @@ class TKeys {
   void Leave(const QWidget* window);
 
   // Whether `event`, a release not yet taken, may be half of a nested X
-  // server's repeat: a press of its key within 10 ms would make it one. Taken before such a press is reported, it is a
-  // real release.
+  // server's repeat: a press of its key within 10 ms would make it one.
+  // Taken before such a press is reported, it is a real release.
   bool MayBeHalfOfARepeat(const QKeyEvent& event);
 
   // The number of the report of key event `event`, which Take() would judge
