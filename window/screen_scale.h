@@ -10,22 +10,14 @@ class QWidget;
 
 // Has `window`, a top-level widget, follow the scale of its screen: once it
 // has settled on a screen of another device pixel ratio (100 ms after Qt last
-// said it moved to another screen), its size limits are cleared and
-// `relayOut` is called to lay it out again at the new scale and set its
-// limits anew. Qt keeps the limits and the native size from the old scale;
-// limits set anew are sent at the new one. On X it stays where it was, to the
-// device pixel, placed by the corner it was placed by before its first
-// layout (KeepPlace()): the main window by its frame's, the failure box by
-// its client area's, as Qt placed each. Where its new size would carry its
-// centre to another screen, it grows or shrinks away from that edge instead
-// (CornerOnScreen()), so that it settles on the screen it was laid out for.
-// Moved meanwhile by someone else (the user, the window manager, another
-// program), by more than Qt's rounding and the frame a window manager may
-// misplace it by, it stays where they put it.
-// Where Qt asks for no new size (its screen went away and it kept its
-// logical size), the size goes with the place; where a window manager put
-// it a frame's extent off as Qt's hints changed with the screen (openbox),
-// it is put back along that way.
+// said it moved to another screen, or a monitor came or went), it is laid
+// out again by `relayOut`, which sets its size limits anew; Qt keeps them
+// from the old scale, and those set anew are sent at the new one. On X, the
+// new size is asked for first and the layout waits for it, so that nothing
+// names a place: a move anyone else makes meanwhile stands. Where the new
+// size would carry its centre to another screen, it grows or shrinks away
+// from that edge instead (CornerOnScreen()). A monitor put back or taken
+// away under it puts it, for Qt too, on the screen that holds its centre.
 // The watch lives as long as `window`.
 void FollowScreenScale(QWidget* window, std::function<void()> relayOut);
 

@@ -1,14 +1,17 @@
-// A window's place on X through a change of scale, as its size hints tell the
-// window manager. Kept apart from the rest: X's headers define macros that
+// A window's size on X through a change of scale, asked of the window manager
+// without a place. Kept apart from the rest: X's headers define macros that
 // clash with Qt's names.
 #include "x_hints.h"
 
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #ifdef BLOTTERWISP_HAVE_X
 #include <xcb/xcb.h>
@@ -21,134 +24,192 @@ xcb_connection_t* ConnectionOf(const QWindow* window) {
 namespace {
 
 // WM_SIZE_HINTS: 18 numbers, the flags first and the gravity last.
-constexpr quint32 kHintCount = 18, kGravityGiven = 1u << 9, kNorthWest = 1, kStatic = 10;
+constexpr quint32 kHintCount = 18;
+constexpr quint32 kGravityGiven = 1u << 9;
 using SizeHints = std::array<quint32, kHintCount>;
 
-std::optional<SizeHints> SizeHintsOf(xcb_connection_t* connection, xcb_window_t id) {
-  auto* reply = xcb_get_property_reply(
-      connection,
-      xcb_get_property(connection, false, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, kHintCount),
-      nullptr);
-  if (!reply) return std::nullopt;
-  std::optional<SizeHints> hints;
-  if (reply->format == 32 && xcb_get_property_value_length(reply) == int(sizeof(SizeHints))) {
-    hints.emplace();
-    std::memcpy(hints->data(), xcb_get_property_value(reply), sizeof(SizeHints));
+// X's gravities for the four corners.
+constexpr quint32 kNorthWest = 1, kNorthEast = 3, kSouthWest = 7, kSouthEast = 9, kStatic = 10;
+
+// _NET_MOVERESIZE_WINDOW's first number: the gravity, which of x, y, width
+// and height follow (bits 8 to 11), and who asks (1: an application).
+constexpr quint32 kXGiven = 1u << 8, kYGiven = 1u << 9, kWidthGiven = 1u << 10, kHeightGiven = 1u << 11,
+                  kFromApplication = 1u << 12;
+
+template <typename Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+Owned<Reply> Own(Reply* reply) {
+  return Owned<Reply>(reply, &std::free);
+}
+
+xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
+  const auto reply =
+      Own(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, true, std::strlen(name), name), nullptr));
+  return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The 32-bit values of property `name` of `id`, of `type`; none where it is
+// not there.
+std::vector<quint32> ValuesOf(xcb_connection_t* connection, xcb_window_t id, xcb_atom_t name, xcb_atom_t type,
+                              quint32 most) {
+  std::vector<quint32> values;
+  if (name == XCB_ATOM_NONE) return values;
+  const auto reply =
+      Own(xcb_get_property_reply(connection, xcb_get_property(connection, false, id, name, type, 0, most), nullptr));
+  if (reply && reply->format == 32) {
+    const auto* begin = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+    values.assign(begin, begin + xcb_get_property_value_length(reply.get()) / sizeof(quint32));
   }
-  std::free(reply);
-  return hints;
+  return values;
 }
 
-// The atom _NET_FRAME_EXTENTS, looked up once a connection; XCB_ATOM_NONE
-// where no client has named it, as where no window manager sets it.
-xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection) {
-  static xcb_connection_t* askedOn = nullptr;
-  static xcb_atom_t atom = XCB_ATOM_NONE;
-  if (askedOn == connection && atom != XCB_ATOM_NONE) return atom;
-  static constexpr char kName[] = "_NET_FRAME_EXTENTS";
-  auto* reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, true, sizeof kName - 1, kName), nullptr);
-  askedOn = connection;
-  atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(reply);
-  return atom;
-}
-
-// The widths of the visible frame's left and top sides around `id`, as the
-// window manager says them in _NET_FRAME_EXTENTS; nothing where it does not.
-std::optional<QPoint> FrameExtentsOf(xcb_connection_t* connection, xcb_window_t id) {
-  const xcb_atom_t name = FrameExtentsAtom(connection);
-  if (name == XCB_ATOM_NONE) return std::nullopt;
-  auto* reply = xcb_get_property_reply(connection,
-                                       xcb_get_property(connection, false, id, name, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-  if (!reply) return std::nullopt;
-  std::optional<QPoint> extents;
-  if (reply->format == 32 && xcb_get_property_value_length(reply) == 4 * int(sizeof(quint32))) {
-    const auto* sides = static_cast<const quint32*>(xcb_get_property_value(reply));  // left, right, top, bottom
-    extents.emplace(int(sides[0]), int(sides[2]));
-  }
-  std::free(reply);
-  return extents;
-}
-
-// The window manager's frame around `id`: its ancestor just below the root;
-// `id` itself where nothing reparents it.
+// The window that holds `id` just below the root: the window manager's
+// frame; `id` itself where nothing reparents it.
 std::optional<xcb_window_t> FrameOf(xcb_connection_t* connection, xcb_window_t id) {
   for (;;) {
-    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+    const auto tree = Own(xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
     if (!tree) return std::nullopt;
-    const bool top = tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE;
-    const xcb_window_t parent = tree->parent;
-    std::free(tree);
-    if (top) return id;
-    id = parent;
+    if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return id;
+    id = tree->parent;
   }
 }
 
-// Where `id`'s top-left corner is on the root, inside its border: where a
-// window manager puts it for a request to move there, a frame's border (twm's)
-// and all.
-std::optional<QPoint> CornerOf(xcb_connection_t* connection, xcb_window_t id, xcb_window_t root) {
-  auto* where =
-      xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
-  if (!where) return std::nullopt;
-  const QPoint corner(where->dst_x, where->dst_y);
-  std::free(where);
-  return corner;
+enum class TManager {
+  kNone,     // nobody: requests take effect as they are
+  kPlain,    // one that frames windows but does not resize by EWMH (twm)
+  kResizes,  // one that lists _NET_MOVERESIZE_WINDOW in _NET_SUPPORTED
+  // Openbox, which lists it too, but takes the window's place as its size
+  // hints' gravity has it for the place by the resize's gravity: a resize of
+  // another gravity moves the window by its frame's extents, a title bar
+  // down where it keeps the right edge of a window placed by its client
+  // area.
+  kOpenbox,
+};
+
+// Who answers `id`'s requests. An EWMH window manager is running while the
+// window named in the root's _NET_SUPPORTING_WM_CHECK names itself there; a
+// window manager that is not frames the window.
+TManager ManagerOf(xcb_connection_t* connection, xcb_window_t id, xcb_window_t root) {
+  const xcb_atom_t check = AtomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
+  const std::vector<quint32> checkWindow = ValuesOf(connection, root, check, XCB_ATOM_WINDOW, 1);
+  if (!checkWindow.empty() && ValuesOf(connection, checkWindow[0], check, XCB_ATOM_WINDOW, 1) == checkWindow) {
+    const std::vector<quint32> supported =
+        ValuesOf(connection, root, AtomNamed(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
+    const xcb_atom_t resize = AtomNamed(connection, "_NET_MOVERESIZE_WINDOW");
+    if (resize != XCB_ATOM_NONE && std::find(supported.begin(), supported.end(), resize) != supported.end()) {
+      const xcb_atom_t nameAtom = AtomNamed(connection, "_NET_WM_NAME");
+      const auto name = Own(xcb_get_property_reply(
+          connection,
+          xcb_get_property(connection, false, checkWindow[0], nameAtom, AtomNamed(connection, "UTF8_STRING"), 0, 4),
+          nullptr));
+      const bool openbox = name && name->format == 8 &&
+                           QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                      xcb_get_property_value_length(name.get())) == "Openbox";
+      return openbox ? TManager::kOpenbox : TManager::kResizes;
+    }
+    return TManager::kPlain;
+  }
+  const std::optional<xcb_window_t> frame = FrameOf(connection, id);
+  return frame && *frame != id ? TManager::kPlain : TManager::kNone;
+}
+
+// Writes `gravity` into `id`'s size hints, as Qt last set them.
+void SetGravity(xcb_connection_t* connection, xcb_window_t id, quint32 gravity) {
+  const std::vector<quint32> values =
+      ValuesOf(connection, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, kHintCount);
+  SizeHints hints{};
+  std::copy_n(values.begin(), std::min<std::size_t>(values.size(), kHintCount), hints.begin());
+  hints[0] |= kGravityGiven;
+  hints.back() = gravity;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                      kHintCount, hints.data());
+}
+
+// Where `id`'s size hints have a request's place put its client area, from
+// the corner named: by the frame's, its left and top extents off, unless
+// their gravity is static.
+QPoint FrameCornerOffset(xcb_connection_t* connection, xcb_window_t id) {
+  const std::vector<quint32> hints =
+      ValuesOf(connection, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, kHintCount);
+  if (hints.size() == kHintCount && (hints[0] & kGravityGiven) && hints.back() == kStatic) return {};
+  const std::vector<quint32> extents =
+      ValuesOf(connection, id, AtomNamed(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+  if (extents.size() != 4) return {};
+  return {int(extents[0]), int(extents[2])};  // left, right, top, bottom
 }
 
 }  // namespace
 
-std::optional<TXPlace> PlaceOf(QWindow* window) {
+std::optional<QRect> ClientAreaOf(QWindow* window) {
   xcb_connection_t* connection = ConnectionOf(window);
   if (!connection) return std::nullopt;
   const auto id = static_cast<xcb_window_t>(window->winId());
-  auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+  const auto geometry = Own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
   if (!geometry) return std::nullopt;
-  const xcb_window_t root = geometry->root;
-  const QSize size(geometry->width, geometry->height);
-  std::free(geometry);
-  const std::optional<QPoint> client = CornerOf(connection, id, root);
-  if (!client) return std::nullopt;
-  // The frame window of mutter and metacity holds invisible resize borders
-  // around the visible frame, which their extents leave out.
-  if (const std::optional<QPoint> extents = FrameExtentsOf(connection, id)) {
-    return TXPlace{QRect(*client, size), *client - *extents};
-  }
-  const std::optional<xcb_window_t> frame = FrameOf(connection, id);
-  const std::optional<QPoint> frameCorner = frame ? CornerOf(connection, *frame, root) : std::nullopt;
-  if (!frameCorner) return std::nullopt;
-  return TXPlace{QRect(*client, size), *frameCorner};
+  const auto corner = Own(xcb_translate_coordinates_reply(
+      connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr));
+  if (!corner) return std::nullopt;
+  return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
 }
 
-std::optional<bool> PlacedByFrame(QWindow* window) {
-  xcb_connection_t* connection = ConnectionOf(window);
-  if (!connection) return std::nullopt;
-  // Without hints, or a gravity in them, the window manager takes north-west.
-  const std::optional<SizeHints> hints = SizeHintsOf(connection, static_cast<xcb_window_t>(window->winId()));
-  return !hints || !((*hints)[0] & kGravityGiven) || hints->back() != kStatic;
-}
-
-void KeepPlace(QWindow* window, QPoint corner, bool byFrame, std::optional<QSize> size) {
+void AskForSize(QWindow* window, const QRect& from, const QRect& to) {
   xcb_connection_t* connection = ConnectionOf(window);
   if (!connection) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
-  if (std::optional<SizeHints> hints = SizeHintsOf(connection, id)) {
-    (*hints)[0] |= kGravityGiven;
-    hints->back() = byFrame ? kNorthWest : kStatic;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
-                        kHintCount, hints->data());
+  const auto geometry = Own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
+  if (!geometry) return;
+  const xcb_window_t root = geometry->root;
+  const bool keepsLeft = to.left() == from.left(), keepsTop = to.top() == from.top();
+  const quint32 gravity = keepsTop ? (keepsLeft ? kNorthWest : kNorthEast) : (keepsLeft ? kSouthWest : kSouthEast);
+  // At that size already, it is asked for it by a plain request, which a
+  // window manager answers, unchanged, with where the window is (ICCCM), and
+  // so has Qt learn its size anew.
+  const TManager manager = from == to ? TManager::kPlain : ManagerOf(connection, id, root);
+  switch (manager) {
+    case TManager::kResizes:
+    case TManager::kOpenbox: {
+      xcb_client_message_event_t message = {};
+      message.response_type = XCB_CLIENT_MESSAGE;
+      message.format = 32;
+      message.window = id;
+      message.type = AtomNamed(connection, "_NET_MOVERESIZE_WINDOW");
+      // The top-left corner kept by the window's own gravity, which every
+      // window manager keeps it by. Openbox keeps another only with the
+      // place named, by that gravity: the frame's corner, or with static
+      // gravity, the client area's.
+      const bool placed = manager == TManager::kOpenbox && gravity != kNorthWest;
+      const QPoint place = placed ? to.topLeft() - FrameCornerOffset(connection, id) : QPoint();
+      message.data.data32[0] = (gravity == kNorthWest || placed ? 0 : gravity) | kWidthGiven | kHeightGiven |
+                               (placed ? kXGiven | kYGiven : 0) | kFromApplication;
+      message.data.data32[1] = quint32(place.x());
+      message.data.data32[2] = quint32(place.y());
+      message.data.data32[3] = quint32(to.width());
+      message.data.data32[4] = quint32(to.height());
+      xcb_send_event(connection, false, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                     reinterpret_cast<const char*>(&message));
+      break;
+    }
+    case TManager::kPlain: {
+      if (gravity != kNorthWest) SetGravity(connection, id, gravity);
+      const quint32 size[] = {quint32(to.width()), quint32(to.height())};
+      xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+      break;
+    }
+    case TManager::kNone: {
+      const quint32 place[] = {quint32(to.x()), quint32(to.y()), quint32(to.width()), quint32(to.height())};
+      xcb_configure_window(
+          connection, id,
+          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, place);
+      break;
+    }
   }
-  const quint32 values[] = {quint32(corner.x()), quint32(corner.y()), quint32(size ? size->width() : 0),
-                            quint32(size ? size->height() : 0)};
-  const quint16 mask =
-      XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | (size ? XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT : 0);
-  xcb_configure_window(connection, id, mask, values);
   xcb_flush(connection);
 }
 
 #else
 xcb_connection_t* ConnectionOf(const QWindow* /*window*/) { return nullptr; }
-std::optional<TXPlace> PlaceOf(QWindow* /*window*/) { return std::nullopt; }
-std::optional<bool> PlacedByFrame(QWindow* /*window*/) { return std::nullopt; }
-void KeepPlace(QWindow* /*window*/, QPoint /*corner*/, bool /*byFrame*/, std::optional<QSize> /*size*/) {}
+std::optional<QRect> ClientAreaOf(QWindow* /*window*/) { return std::nullopt; }
+void AskForSize(QWindow* /*window*/, const QRect& /*from*/, const QRect& /*to*/) {}
 #endif
