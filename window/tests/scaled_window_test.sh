@@ -13,9 +13,14 @@
 # halves on LEFT. The window and the box stay where they are put, to the
 # pixel, dragged by the title bar to the other monitor and back three times,
 # and moved to a spot on either monitor (their frame lands on it, as for a
-# window Qt placed before showing it). With two-monitors-mirrored, LEFT is at
-# scale 2 and RIGHT at 1, where a window laid out anew with its corner kept
-# would carry its centre back over the edge: the window and the box dropped
+# window Qt placed before showing it). Moved on by a program while the window
+# manager is paused as the window is laid out for RIGHT, before its resize
+# or after, and by just its frame's top, it stays where it was moved; LEFT,
+# and then RIGHT, taken away and put back five times under it, it is laid
+# out for the monitor that holds it, as high as it was. With
+# two-monitors-mirrored, LEFT is at scale 2 and RIGHT at 1, where a window
+# laid out anew with its corner kept would carry its centre back over the
+# edge: the window and the box dropped
 # with their centre just over the edge, from either side, settle at once,
 # laid out for the monitor that holds their centre, at the height they were
 # put, growing or shrinking away from the edge; the window does so too with
@@ -195,29 +200,49 @@ pause_manager_at() {
 }
 pause_manager_ended() { kill -CONT "$manager_pid"; }
 
-# moved_again_while_paused DELAY REST: the main window, on LEFT, moved by a
-# program to 1500,300 on RIGHT, the window manager stopped as soon as it is
-# there, for DELAY and REST seconds, and the window moved on to 1600,350
-# between them, after Qt's resize for RIGHT, 0.1 s after the move, is in the
-# window manager's queue: the window manager answers both at once. (A move
-# queued before that resize, Qt's resize undoes: it names the place Qt last
-# knew, as it does at every resize.) Laid out for RIGHT, it stays at
-# 1600,350: its frame, or its client area where the hints Qt had set for its
-# resize told the window manager to place that. Then it goes back to 300,340.
+# moved_again_while_paused DELAY REST X Y: the main window, on LEFT, moved by
+# a program to 1500,300 on RIGHT, the window manager stopped as soon as it is
+# there, for DELAY and REST seconds, and the window moved on to X,Y between
+# them: before its resize for RIGHT (100 ms after the move) is in the window
+# manager's queue, or after. The window manager answers them all at once.
+# Laid out for RIGHT, it stays at X,Y, its frame there: no place from before
+# the move comes after it. Then it goes back to 300,340.
 moved_again_while_paused() {
-  local x corner
+  local x
   read -r x _ _ _ < <(client_geometry "$main")
   xdotool windowmove "$main" 1500 300
   pause_manager_at "$main" "$x"
-  xdotool sleep "$1" windowmove "$main" 1600 350 sleep "$2"
+  xdotool sleep "$1" windowmove "$main" "$3" "$4" sleep "$2"
   pause_manager_ended
   wait_for 10 client_size_is "$main" 398x210 >/dev/null || fail "moved to RIGHT, the client area is not 398x210"
-  corner=$(wait_for 10 corner_at "$main" 1600,350) \
-    || fail "moved to RIGHT and on to 1600,350 $1 s into a pause of the window manager, the frame is at $(frame_origin "$main")"
-  lands_at "$main" "$corner" 1600,350 "moved to RIGHT and on to 1600,350 $1 s into a pause of the window manager"
+  lands_at "$main" frame "$3,$4" "moved to RIGHT and on to $3,$4 $1 s into a pause of the window manager"
   move_to "$main" frame 300 340
   wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved back to LEFT, the client area is not 199x105"
   sleep 0.5
+}
+
+# monitor_comes_and_goes NAME GEOMETRY OUTPUT TIMES: monitor NAME taken away
+# (xrandr --delmonitor) and put back TIMES times, nobody moving the main
+# window: each time it is laid out for the monitor that holds its centre,
+# and its frame stays at the height it had.
+monitor_comes_and_goes() {
+  local y times x width size
+  y=$(frame_origin "$main" | cut -d, -f2)
+  laid_out_where_it_is() {
+    read -r x _ width _ < <(client_geometry "$main")
+    size=199x105
+    [ "$(side_of "$x" "$width")" = RIGHT ] && size=398x210
+    [ "$(client_size "$main")" = $size ] && [ "$(frame_origin "$main" | cut -d, -f2)" = "$y" ] && echo yes || true
+  }
+  for times in $(seq "$4"); do
+    xrandr --delmonitor "$1" >/dev/null
+    sleep 0.5
+    xrandr --setmonitor "$1" "$2" "$3" >/dev/null
+    wait_for 3 laid_out_where_it_is >/dev/null \
+      || fail "$1 taken away and put back ($times), the client area is $(client_geometry "$main"), frame $(frame_origin "$main"), not laid out for its monitor at the height $y"
+  done
+  sleep 1
+  [ "$(laid_out_where_it_is)" = yes ] || fail "$1 taken away and put back, it moved on to $(client_geometry "$main")"
 }
 
 # settles WINDOW WIDTH HEIGHT WHAT: within 2 s its client area is laid out
@@ -424,9 +449,19 @@ if [ "$how" = two-monitors ] || [ "$how" = two-monitors-metacity ]; then
     move_to "$main" frame $spot
   done
   ok "moved to spots on both monitors, the frame lands on each"
-  moved_again_while_paused 0.2 0.1
-  moved_again_while_paused 0.25 0.05
-  ok "moved on while the window manager was paused as the window was laid out anew, it stays where it was moved"
+  moved_again_while_paused 0.2 0.1 1600 350
+  moved_again_while_paused 0.25 0.05 1600 350
+  moved_again_while_paused 0.02 0.25 1600 350
+  # By exactly the frame's top, as a program may move it: no rule of
+  # distances takes that for the window manager's doing.
+  top=$(($(client_geometry "$main" | cut -d' ' -f2) - $(frame_origin "$main" | cut -d, -f2)))
+  moved_again_while_paused 0.2 0.1 1500 $((300 + top))
+  moved_again_while_paused 0.02 0.25 1500 $((300 - top))
+  ok "moved on while the window manager was paused as the window was laid out anew, before its resize or after, and by a title bar, it stays where it was moved"
+  monitor_comes_and_goes LEFT 1200/300x1200/300+0+0 screen 5
+  ok "LEFT taken away and put back five times under the window, it is each time laid out for its monitor, as high as it was"
+  monitor_comes_and_goes RIGHT 1200/300x1200/300+1200+0 none 5
+  ok "RIGHT taken away and put back five times, the window is laid out for its monitor, as high as it was"
   move_to "$main" frame 192 107
   wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved back to 192,107, the client area is not 199x105"
   sleep 0.5
