@@ -80,12 +80,6 @@ enum class TManager {
   kNone,     // nobody: requests take effect as they are
   kPlain,    // one that frames windows but does not resize by EWMH (twm)
   kResizes,  // one that lists _NET_MOVERESIZE_WINDOW in _NET_SUPPORTED
-  // Openbox, which lists it too, but takes the window's place as its size
-  // hints' gravity has it for the place by the resize's gravity: a resize of
-  // another gravity moves the window by its frame's extents, a title bar
-  // down where it keeps the right edge of a window placed by its client
-  // area.
-  kOpenbox,
 };
 
 // Who answers `id`'s requests. An EWMH window manager is running while the
@@ -99,15 +93,7 @@ TManager ManagerOf(xcb_connection_t* connection, xcb_window_t id, xcb_window_t r
         ValuesOf(connection, root, AtomNamed(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
     const xcb_atom_t resize = AtomNamed(connection, "_NET_MOVERESIZE_WINDOW");
     if (resize != XCB_ATOM_NONE && std::find(supported.begin(), supported.end(), resize) != supported.end()) {
-      const xcb_atom_t nameAtom = AtomNamed(connection, "_NET_WM_NAME");
-      const auto name = Own(xcb_get_property_reply(
-          connection,
-          xcb_get_property(connection, false, checkWindow[0], nameAtom, AtomNamed(connection, "UTF8_STRING"), 0, 4),
-          nullptr));
-      const bool openbox = name && name->format == 8 &&
-                           QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
-                                      xcb_get_property_value_length(name.get())) == "Openbox";
-      return openbox ? TManager::kOpenbox : TManager::kResizes;
+      return TManager::kResizes;
     }
     return TManager::kPlain;
   }
@@ -168,21 +154,19 @@ void AskForSize(QWindow* window, const QRect& from, const QRect& to) {
   // so has Qt learn its size anew.
   const TManager manager = from == to ? TManager::kPlain : ManagerOf(connection, id, root);
   switch (manager) {
-    case TManager::kResizes:
-    case TManager::kOpenbox: {
+    case TManager::kResizes: {
       xcb_client_message_event_t message = {};
       message.response_type = XCB_CLIENT_MESSAGE;
       message.format = 32;
       message.window = id;
       message.type = AtomNamed(connection, "_NET_MOVERESIZE_WINDOW");
-      // The top-left corner kept by the window's own gravity, which every
-      // window manager keeps it by. Openbox keeps another only with the
-      // place named, by that gravity: the frame's corner, or with static
-      // gravity, the client area's.
-      const bool placed = manager == TManager::kOpenbox && gravity != kNorthWest;
+      // The top-left corner is kept by the window's own gravity, which
+      // every window manager keeps it by. Another is kept only with the
+      // place named: by a resize's gravity alone, openbox moves the window
+      // by its frame's extents, mutter and xfwm4 keep the left edge.
+      const bool placed = gravity != kNorthWest;
       const QPoint place = placed ? to.topLeft() - FrameCornerOffset(connection, id) : QPoint();
-      message.data.data32[0] = (gravity == kNorthWest || placed ? 0 : gravity) | kWidthGiven | kHeightGiven |
-                               (placed ? kXGiven | kYGiven : 0) | kFromApplication;
+      message.data.data32[0] = kWidthGiven | kHeightGiven | (placed ? kXGiven | kYGiven : 0) | kFromApplication;
       message.data.data32[1] = quint32(place.x());
       message.data.data32[2] = quint32(place.y());
       message.data.data32[3] = quint32(to.width());
