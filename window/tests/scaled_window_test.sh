@@ -321,27 +321,42 @@ window_dropped() {
 
 cd "$work"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
-case "$how" in
-  three-monitors-bare) ;;
-  two-monitors-twm)
+# The window manager, named at the end of the way to scale (openbox where
+# none is named, nobody with -bare), and the way to scale without it.
+manager=openbox
+for name in bare twm metacity mutter xfwm4; do [[ "$how" = *-$name ]] && manager=$name; done
+scaling=${how%-"$manager"}
+case "$manager" in
+  bare) ;;
+  twm)
     twm >/dev/null 2>&1 &
     manager_pid=$!
     ;;
-  two-monitors-metacity)
-    metacity --replace >/dev/null 2>&1 &
+  openbox) start_openbox || fail "openbox did not start" ;;
+  *)
+    case "$manager" in
+      metacity) metacity --replace >/dev/null 2>&1 & ;;
+      mutter) mutter --x11 --replace --sm-disable >/dev/null 2>&1 & ;;
+      # xfwm4 reads its settings from xfconf, over a session bus; a pause
+      # stops xfwm4 itself, whose pid it writes.
+      xfwm4)
+        dbus-run-session -- sh -c 'echo $$ >"$0"; exec xfwm4 --replace --compositor=off --sm-client-disable' \
+          "$work/xfwm4.pid" >/dev/null 2>&1 &
+        ;;
+    esac
     manager_pid=$!
-    wait_for 20 wm_running >/dev/null || fail "metacity did not start"
+    wait_for 20 wm_running >/dev/null || fail "$manager did not start"
+    [ "$manager" != xfwm4 ] || manager_pid=$(cat "$work/xfwm4.pid")
     ;;
-  *) start_openbox || fail "openbox did not start" ;;
 esac
-case "$how" in
+case "$scaling" in
   xft-dpi) echo "Xft.dpi: 192" | xrdb -merge ;;
   screen-scale-factors) export QT_SCREEN_SCALE_FACTORS=2 ;;
   three-monitors*) ;;
   two-monitors*)
     xrandr --setmonitor LEFT 1200/300x1200/300+0+0 screen >/dev/null
     xrandr --setmonitor RIGHT 1200/300x1200/300+1200+0 none >/dev/null
-    if [ "$how" = two-monitors-mirrored ]; then
+    if [ "$scaling" = two-monitors-mirrored ]; then
       export QT_SCREEN_SCALE_FACTORS="LEFT=2;RIGHT=1"
     else
       export QT_SCREEN_SCALE_FACTORS="LEFT=1;RIGHT=2"
@@ -349,7 +364,7 @@ case "$how" in
     ;;
   *) fail "unknown way to scale: $how" ;;
 esac
-if [[ "$how" = three-monitors* ]]; then
+if [ "$scaling" = three-monitors ]; then
   # Monitors of 1000 x 1000 device pixels at 1.75, 1.25 and 1: Qt rounds the
   # first to 571 logical pixels, which are 999.25 device pixels.
   export QT_SCREEN_SCALE_FACTORS="A=1.75;B=1.25;C=1"
@@ -426,7 +441,7 @@ pid=$!
 main=$(wait_for 20 windows_titled Blotterwisp) || fail "the main window did not appear"
 sleep 0.5  # placed and painted
 
-if [ "$how" = two-monitors ] || [ "$how" = two-monitors-metacity ]; then
+if [ "$scaling" = two-monitors ] && [ "$manager" != twm ]; then
   [ "$(client_size_is "$main" 199x105)" = yes ] || fail "on LEFT the client area is not 199x105"
   shot "$work/at-start.png" "$main"
   hints_at_start=$(gravity "$main")
@@ -477,7 +492,7 @@ if [ "$how" = two-monitors ] || [ "$how" = two-monitors-metacity ]; then
   exit 0
 fi
 
-if [ "$how" = two-monitors-twm ]; then
+if [ "$scaling" = two-monitors ]; then
   [ "$(frame_of "$main")" != "$main" ] || fail "twm did not frame the window"
   # Where twm puts the client area for a move to a spot, against the spot.
   offset() { client_geometry "$main" | awk -v x="$1" -v y="$2" '{print $1 - x "," $2 - y}'; }
@@ -501,7 +516,7 @@ if [ "$how" = two-monitors-twm ]; then
   exit 0
 fi
 
-if [ "$how" = two-monitors-mirrored ]; then
+if [ "$scaling" = two-monitors-mirrored ]; then
   [ "$(client_size_is "$main" 398x210)" = yes ] || fail "on LEFT the client area is not 398x210"
   shot "$work/twice.png" "$main"
   move_to "$main" frame 1500 320
