@@ -66,10 +66,10 @@ class ScaleWatch : public QObject {
     // Qt 6.6 and later also say when the ratio of the screen it is on changes.
     if (event->type() == QEvent::DevicePixelRatioChange) settle_->start();
 #endif
-    // Once Qt has the size asked for, the layout sets none other: Qt sends
-    // no request of its own, which would name the place it last knew.
     // Moved meanwhile, it waits for the move to end.
     if (event->type() == QEvent::Move && asked_) answer_->start();
+    // Once Qt has the size asked for, the layout sets none other: Qt sends
+    // no request of its own, which would name the place it last knew.
     if (event->type() == QEvent::Resize && asked_ && window_->size() == *asked_) {
       QMetaObject::invokeMethod(
           this,
