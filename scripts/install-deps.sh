@@ -17,7 +17,7 @@ package=(librsvg2-bin dpkg-dev file)
 # tigervnc-standalone-server and xinput: the keys on a VNC desktop, with a
 # second pointer; xserver-xephyr: the keys on a nested X server;
 # fonts-urw-base35: the window with only the fonts a minimal system has.
-test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils x11-apps netpbm openbox
+test=(libgtest-dev libbenchmark-dev xvfb xdotool xclip x11-utils x11-xserver-utils x11-apps netpbm openbox
       weston qt6-wayland xwayland mutter python3-dbus twm metacity xfwm4 tigervnc-standalone-server xinput
       xserver-xephyr fonts-urw-base35 desktop-file-utils appstream lintian man-db clang-format at-spi2-core
       python3-pyatspi dbus "${package[@]}")

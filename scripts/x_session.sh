@@ -4,14 +4,41 @@
 # test script's work folder and reports. Source it; it defines functions and
 # starts nothing.
 
+# start_x_server LOG SERVER [ARG...]: X server SERVER (Xvfb, Xvnc, Xephyr,
+# Xwayland...) with ARGs, on a display number it takes itself (-displayfd),
+# so that servers started side by side never race for one; its output goes
+# to LOG. Returns once it accepts clients, with its display (":N") in
+# x_display and its pid in x_server_pid; fails when it dies first or takes
+# more than 30 s.
+start_x_server() {
+  local log=$1 fifo number=
+  shift
+  fifo=$(mktemp -u "${TMPDIR:-/tmp}/displayfd.XXXXXX")
+  mkfifo "$fifo"
+  "$@" -displayfd 3 3>"$fifo" >"$log" 2>&1 &
+  x_server_pid=$!
+  read -r -t 30 number <"$fifo" || true
+  rm -f "$fifo"
+  x_display=:$number
+  [ -n "$number" ]
+}
+
 # Runs the calling script again under a private Xvfb server, unless it already
 # runs under one: under_xvfb "$0" "$@". The server keeps its settings (xrdb's
 # among them) when its last client leaves. Its screen is 1024x768, or as
-# xvfb_screen says (WIDTHxHEIGHTxDEPTH).
+# xvfb_screen says (WIDTHxHEIGHTxDEPTH). Exits with the script's status.
 under_xvfb() {
   [ -n "${BLOTTERWISP_UNDER_XVFB:-}" ] && return 0
   export BLOTTERWISP_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 ${xvfb_screen:-1024x768x24} -noreset" "$@"
+  local log status=0
+  log=$(mktemp)
+  if ! start_x_server "$log" Xvfb -screen 0 "${xvfb_screen:-1024x768x24}" -noreset -nolisten tcp; then
+    echo "Xvfb did not start: $(cat "$log")" >&2
+    exit 1
+  fi
+  trap 'kill "$x_server_pid" 2>/dev/null; rm -f "$log"' EXIT
+  DISPLAY=$x_display "$@" || status=$?
+  exit "$status"
 }
 
 # wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it prints

@@ -19,17 +19,13 @@ program=$(realpath "$1")
 begin_test "nested X server" pid server_pid
 
 host=$DISPLAY
-# A free display: the first number whose lock is not taken.
-display=30
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 # -noreset: the server stays up as each program started here ends, where it
 # would reset between them and refuse the next for a moment.
-Xephyr ":$display" -screen 800x600 -title nested -noreset >"$work/xephyr.log" 2>&1 &
-server_pid=$!
-server_up() { DISPLAY=:$display xdpyinfo >/dev/null 2>&1 && echo yes || true; }
-wait_for 20 server_up >/dev/null || fail "Xephyr did not start: $(cat "$work/xephyr.log")"
+start_x_server "$work/xephyr.log" Xephyr -screen 800x600 -title nested -noreset \
+  || fail "Xephyr did not start: $(cat "$work/xephyr.log")"
+server_pid=$x_server_pid
 nested=$(wait_for 10 windows_titled nested) || fail "Xephyr's window did not appear on the host"
-export DISPLAY=:$display
+export DISPLAY=$x_display
 
 # start NAME: the program afresh inside Xephyr, its name field set, the focus
 # on the button, and the host's keyboard focus on Xephyr's window.

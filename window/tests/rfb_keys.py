@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Types keys into a VNC server as a viewer does: a held key's repeats are
 presses again, with no release between, after the viewer's own delay.
-    rfb_keys.py PORT STEP...
+    rfb_keys.py SOCKET STEP...
 where a STEP is "down KEYSYM", "up KEYSYM" (KEYSYM in hex, ff0d for Return)
-or "sleep SECONDS". The server must ask for no password (-SecurityTypes None)."""
+or "sleep SECONDS", and SOCKET the server's Unix socket (-rfbunixpath). The
+server must ask for no password (-SecurityTypes None)."""
 import socket
 import struct
 import sys
@@ -20,9 +21,9 @@ def read(sock, count):
     return data
 
 
-def connect(port):
-    sock = socket.create_connection(('127.0.0.1', port))
-    sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+def connect(path):
+    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    sock.connect(path)
     read(sock, 12)  # the server's version
     sock.sendall(b'RFB 003.008\n')
     types = read(sock, read(sock, 1)[0])
@@ -38,7 +39,7 @@ def connect(port):
 
 
 def main():
-    sock = connect(int(sys.argv[1]))
+    sock = connect(sys.argv[1])
     for step in sys.argv[2:]:
         what, value = step.split()
         if what == 'sleep':

@@ -25,20 +25,17 @@ source "$here/../../scripts/x_session.sh"
 program=$(realpath "$1")
 begin_test "VNC" pid server_pid other_pid
 
-# A free display and port: the first display number whose lock is not taken.
-display=20
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-port=$((5900 + display))
-Xvnc ":$display" -SecurityTypes None -rfbport "$port" -localhost -geometry 1024x768 -depth 24 \
-  >"$work/xvnc.log" 2>&1 &
-server_pid=$!
-export DISPLAY=:$display
-server_up() { xdpyinfo >/dev/null 2>&1 && echo yes || true; }
-wait_for 20 server_up >/dev/null || fail "Xvnc did not start: $(cat "$work/xvnc.log")"
+# The viewer's keys come through a Unix socket of the test's own, so that no
+# port is shared with a test beside it.
+socket=$work/vnc.socket
+start_x_server "$work/xvnc.log" Xvnc -SecurityTypes None -rfbport -1 -rfbunixpath "$socket" -geometry 1024x768 \
+  -depth 24 || fail "Xvnc did not start: $(cat "$work/xvnc.log")"
+server_pid=$x_server_pid
+export DISPLAY=$x_display
 
 box_up() { windows_titled blotterwisp | head -1; }
 box_gone() { [ -z "$(box_up)" ] && echo gone || true; }
-type_keys() { "$here/rfb_keys.py" "$port" "$@"; }
+type_keys() { "$here/rfb_keys.py" "$socket" "$@"; }
 enter=ff0d
 # hold_enter FIRST [STALL]: Enter held as a viewer holds it, its first repeat
 # after FIRST seconds and STALL more, then one every 40 ms for half a second.
