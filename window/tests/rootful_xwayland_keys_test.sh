@@ -28,15 +28,22 @@ start_weston "$work/weston.log" --width=800 --height=600
 # The terminal first, then XWayland, which opens over it with the focus.
 weston-terminal >/dev/null 2>&1 &
 terminal_pid=$!
-Xwayland :77 -noreset >"$work/xwayland.log" 2>&1 &
-xwayland_pid=$!
-inner_up() { DISPLAY=:77 xdpyinfo >/dev/null 2>&1 && echo yes || true; }
-wait_for 20 inner_up >/dev/null || fail "XWayland did not start: $(cat "$work/xwayland.log")"
+start_x_server "$work/xwayland.log" Xwayland -noreset || fail "XWayland did not start: $(cat "$work/xwayland.log")"
+xwayland_pid=$x_server_pid
+inner=$x_display
 
-# What the compositor shows below its panel and the clock on it, as a
-# checksum: the terminal or XWayland.
-look() { xwd -silent -id "$output" | xwdtopnm 2>/dev/null | pnmcut -top 40 | md5sum; }
-switch() { xdotool keydown super key Tab keyup super sleep 0.5; }
+# look FILE: what the compositor shows below its panel and the clock on it,
+# the terminal or XWayland, into FILE.
+look() { xwd -silent -id "$output" | xwdtopnm 2>/dev/null | pnmcut -top 40 >"$1"; }
+# Prints "yes" when the compositor shows XWayland as start left it, to within
+# the rounding of colours that weston's switcher leaves behind; "no" prints
+# "yes" when it does not.
+shows_here() {
+  look "$work/now.ppm"
+  pnmpsnr -machine "$work/here.ppm" "$work/now.ppm" 2>/dev/null | awk '$1 == "inf" || $1 > 40 {print "yes"}'
+}
+shows_other() { [ -z "$(shows_here)" ] && echo yes || true; }
+switch() { xdotool keydown super key Tab keyup super; }
 # expect_runs COUNT WHAT
 expect_runs() { expect_runs_in 1.wbmp 100 100 "$@"; }
 
@@ -44,20 +51,20 @@ expect_runs() { expect_runs_in 1.wbmp 100 100 "$@"; }
 start() {
   [ -z "$pid" ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; }
   rm -f 1.wbmp
-  DISPLAY=:77 QT_QPA_PLATFORM=xcb "$program" 2>"$work/program.log" &
+  DISPLAY=$inner QT_QPA_PLATFORM=xcb "$program" 2>"$work/program.log" &
   pid=$!
-  main=$(DISPLAY=:77 wait_for 20 windows_titled Blotterwisp) || fail "the window did not appear"
-  DISPLAY=:77 xdotool windowfocus --sync "$main"
+  main=$(DISPLAY=$inner wait_for 20 windows_titled Blotterwisp) || fail "the window did not appear"
+  DISPLAY=$inner xdotool windowfocus --sync "$main"
   sleep 0.5
-  here_look=$(look)
+  look "$work/here.ppm"
 }
 # away_and_back [KEYUP]: Super+Tab to the terminal, KEYUP let go there, back.
 away_and_back() {
   switch
-  [ "$(look)" != "$here_look" ] || fail "Super+Tab did not switch to the terminal"
+  wait_for 5 shows_other >/dev/null || fail "Super+Tab did not switch to the terminal"
   [ -z "${1:-}" ] || xdotool keyup "$1" sleep 0.3
   switch
-  [ "$(look)" = "$here_look" ] || fail "Super+Tab did not switch back to XWayland"
+  wait_for 5 shows_here >/dev/null || fail "Super+Tab did not switch back to XWayland"
 }
 
 cd "$work"
