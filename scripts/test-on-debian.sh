@@ -4,14 +4,18 @@
 #   scripts/test-on-debian.sh trixie|sid|bookworm
 # The release's root is made once with debootstrap (--variant=minbase) from
 # the Debian archive this machine's apt uses, and kept in
-# ${BLOTTERWISP_ROOTS:-/var/cache/blotterwisp/roots}. Each run lays a
-# throw-away layer over it (overlayfs), so every run starts from the bare root
-# and installs what it needs itself; the packages it downloads are kept in
-# ROOT.packages beside it. The work tree's files, as they are now,
-# are copied in. The packages are installed with the network; the test
-# command then runs in mount and network namespaces of its own, with only a
-# loopback device, a private /tmp (no X display it starts meets the host's)
-# and a clean environment. Exits with the test command's status.
+# ${BLOTTERWISP_ROOTS:-/var/cache/blotterwisp/roots}; the packages it
+# downloads are kept in ROOT.packages beside it. What install-deps.sh then
+# installs into the bare root is kept as a layer over it (ROOT.deps-HASH),
+# made anew whenever that script changes, so that each version of it is still
+# tried on a bare root. Each run lays a throw-away layer over those
+# (overlayfs) and copies the work tree's files in, as they are now. The
+# packages are installed with the network; the test command then runs in
+# mount and network namespaces of its own, with only a loopback device, a
+# private /tmp (no X display it starts meets the host's) and a clean
+# environment, its sanitizer build running the library's and the widget tests
+# only (the host's run has the X battery under the sanitizers). Exits with the
+# test command's status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -63,42 +67,66 @@ if [ ! -e "$root/.complete" ]; then
   mv "$root.partial" "$root"
 fi
 
+# What install-deps.sh installs into the root is kept too, as a layer over
+# it, for as long as that script stays the same; a changed script makes a
+# new layer, and the old ones go.
+layer=$root.deps-$(sha256sum scripts/install-deps.sh | cut -c1-16)
+for old in "$root".deps-*; do [ "$old" = "$layer" ] || [ ! -e "$old" ] || rm -rf "$old"; done
+
 run=$(mktemp -d "${TMPDIR:-/var/tmp}/blotterwisp-$suite.XXXXXX")
 trap 'umount -R "$run/root" 2>/dev/null || true; rm -rf "$run"' EXIT
-mkdir -p "$run/upper" "$run/work" "$run/root"
 
 # Everything below happens in a mount namespace of this script's own, so
 # nothing mounted there outlives it or shows on the host.
-export suite root run
+export suite root run layer
 status=0
 unshare --mount --propagation private --fork bash -euo pipefail -c '
-  mount -t overlay overlay -o "lowerdir=$root,upperdir=$run/upper,workdir=$run/work" "$run/root"
   r=$run/root
-  mount -t proc proc "$r/proc"
-  mount -t sysfs -o ro sysfs "$r/sys"
-  mount --rbind /dev "$r/dev"
-  mount -t tmpfs -o mode=1777 tmpfs "$r/dev/shm"
-  mount -t tmpfs -o mode=1777 tmpfs "$r/tmp"
-  mount -t tmpfs -o mode=755 tmpfs "$r/run"
-  cp -L /etc/resolv.conf "$r/etc/resolv.conf"
-  # Downloaded packages are kept beside the root for the next run.
-  mkdir -p "$root.packages/partial"
-  mount --bind "$root.packages" "$r/var/cache/apt/archives"
-
-  # The work tree: tracked files and new ones not ignored, as they are now.
-  mkdir -p "$r/build/blotterwisp"
-  git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d "" file; do if [ -e "$file" ]; then printf "%s\0" "$file"; fi; done |
-    tar --null -T - -cf - | tar -xf - -C "$r/build/blotterwisp"
-
+  # root_on LOWER: the root of LOWER (overlayfs layers, ":" between) under a
+  # new throw-away layer at $r, with what a chroot needs mounted in it.
+  root_on() {
+    rm -rf "$run/upper" "$run/work"
+    mkdir -p "$run/upper" "$run/work" "$r"
+    mount -t overlay overlay -o "lowerdir=$1,upperdir=$run/upper,workdir=$run/work" "$r"
+    mount -t proc proc "$r/proc"
+    mount -t sysfs -o ro sysfs "$r/sys"
+    mount --rbind /dev "$r/dev"
+    mount -t tmpfs -o mode=1777 tmpfs "$r/dev/shm"
+    mount -t tmpfs -o mode=1777 tmpfs "$r/tmp"
+    mount -t tmpfs -o mode=755 tmpfs "$r/run"
+    cp -L /etc/resolv.conf "$r/etc/resolv.conf"
+    # Downloaded packages are kept beside the root for the next run.
+    mkdir -p "$root.packages/partial"
+    mount --bind "$root.packages" "$r/var/cache/apt/archives"
+    # The work tree: tracked files and new ones not ignored, as they are now.
+    mkdir -p "$r/build/blotterwisp"
+    git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d "" file; do if [ -e "$file" ]; then printf "%s\0" "$file"; fi; done |
+      tar --null -T - -cf - | tar -xf - -C "$r/build/blotterwisp"
+  }
   # Both steps run in the root with a clean environment.
   clean=(/usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
          LANG=C.UTF-8 CI="${CI:-}")
+  install_deps() {
+    chroot "$r" "${clean[@]}" sh -c "cd /build/blotterwisp && scripts/install-deps.sh test"
+  }
+
+  if [ ! -e "$layer/.complete" ]; then
+    echo "=== $suite: installing what the tests need, kept in $layer ==="
+    root_on "$root"
+    install_deps
+    umount -R "$r"
+    rm -rf "$run/upper/build" "$run/upper/tmp" "$run/upper/run" "$run/upper/dev" "$run/upper/etc/resolv.conf"
+    touch "$run/upper/.complete"
+    rm -rf "$layer"
+    mv "$run/upper" "$layer"
+  fi
+  root_on "$layer:$root"
   echo "=== $suite: installing what the tests need ==="
-  chroot "$r" "${clean[@]}" sh -c "cd /build/blotterwisp && scripts/install-deps.sh test"
-  echo "=== $suite: scripts/test.sh ==="
+  install_deps
+  echo "=== $suite: scripts/test.sh --sanitize-unit-only ==="
   exec unshare --net --fork chroot "$r" "${clean[@]}" \
-    sh -c "ip link set lo up && cd /build/blotterwisp && scripts/test.sh"
+    sh -c "ip link set lo up && cd /build/blotterwisp && scripts/test.sh --sanitize-unit-only"
 ' || status=$?
 echo "=== $suite: the test command exited with $status ==="
 exit "$status"
