@@ -6,7 +6,7 @@
 #   scripts/install-deps.sh screenshot  what scripts/screenshot.sh needs: the test set
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev libx11-dev libxcb-randr0-dev fonts-wine qt6-translations-l10n)
+build=(cmake ninja-build g++ qt6-base-dev libx11-dev libxcb-randr0-dev libxcb-xinput-dev fonts-wine qt6-translations-l10n)
 package=(librsvg2-bin dpkg-dev file)
 # x11-utils, x11-xserver-utils, x11-apps and netpbm: xwininfo, xprop, xmessage,
 # xrdb and the screenshots of the tests on a scaled desktop; xclip: another

@@ -24,12 +24,6 @@ TApplication::TApplication(int& argc, char** argv, const QString& faceFile)
     emit keyPressesEnded(window);
   });
   xKeyboard_ = TXKeyboard::Start(&keys_);
-  // A nested server sends the two halves of a repeat within a few
-  // milliseconds, on a busy machine too; a person's release waits no longer
-  // than a few frames.
-  heldReleaseTimer_.setSingleShot(true);
-  heldReleaseTimer_.setInterval(50);
-  connect(&heldReleaseTimer_, &QTimer::timeout, this, &TApplication::DeliverHeldRelease);
   TranslateToolkitInto(QLocale());
 }
 
@@ -89,29 +83,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 bool TApplication::DeliverKey(QWidget* receiver, QKeyEvent* event) {
-  // Every key event in order: a release held back goes first.
-  if (heldRelease_) DeliverHeldRelease();
-  // Only X reports the keys a nested server's repeats come from.
-  if (xKeyboard_ && keys_.MayBeHalfOfARepeat(*event)) {
-    heldReleaseReceiver_ = receiver;
-    heldRelease_.reset(static_cast<QKeyEvent*>(event->clone()));
-    heldReleaseTimer_.start();
-    return true;
-  }
-  return DeliverJudged(receiver, event);
-}
-
-void TApplication::DeliverHeldRelease() {
-  heldReleaseTimer_.stop();
-  const std::unique_ptr<QKeyEvent> release = std::move(heldRelease_);
-  if (heldReleaseReceiver_) {
-    DeliverJudged(heldReleaseReceiver_, release.get());
-  } else if (const std::optional<quint64> report = keys_.NumberOf(*release)) {
-    keys_.Undelivered(*report);  // its widget is gone
-  }
-}
-
-bool TApplication::DeliverJudged(QWidget* receiver, QKeyEvent* event) {
   const TKeys::Verdict verdict = keys_.Take(*event, receiver->window());
   const bool done = verdict == TKeys::Verdict::kDrop || Deliver(receiver, event, verdict == TKeys::Verdict::kRepeat);
   keys_.Delivered();

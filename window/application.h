@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QApplication>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QTranslator>
 
 #include <exception>
@@ -93,22 +91,15 @@ class TApplication : public QApplication {
   static void DrawUpButtons(const QWidget* window);
   void ShowMessage(const QString& message);
   void ShowUnknownException();
-  // Delivers a key event as keys() judges it; returns notify()'s result. A
-  // release that may be half of a nested X server's repeat is held back
-  // until a key event follows or 50 ms pass, so that the press that would
-  // make it a repeat can be reported first.
+  // Delivers a key event as keys() judges it, at once; returns notify()'s
+  // result.
   bool DeliverKey(QWidget* receiver, QKeyEvent* event);
-  bool DeliverJudged(QWidget* receiver, QKeyEvent* event);
-  void DeliverHeldRelease();
   // Delivers a key event marked as a repeat or not, as `repeat` says.
   bool Deliver(QWidget* receiver, QKeyEvent* event, bool repeat);
 
   QString title_;
   TKeys keys_;
   std::unique_ptr<TXKeyboard> xKeyboard_;  // on X only
-  QPointer<QWidget> heldReleaseReceiver_;
-  std::unique_ptr<QKeyEvent> heldRelease_;  // a copy, while one is held back
-  QTimer heldReleaseTimer_;
   QTranslator toolkitTexts_;
 };
 

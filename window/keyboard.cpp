@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "timings.h"
+
 namespace {
 
 // Every key of `window`'s becomes no one's.
@@ -19,19 +21,23 @@ void TKeys::Report(bool press, quint32 code, quint64 time) {
   if (code >= reportedDown_.size()) return;
   using Kind = Reported::Kind;
   Kind kind = !press ? Kind::kRelease : reportedDown_[code] ? Kind::kRepeat : Kind::kPress;
-  // A press within 10 ms of the key's release, a repeat delay or more after
-  // the key went down, completes a nested server's repeat: the key stays down
-  // as it was, and the release waiting to be taken is half of the repeat.
-  if (kind == Kind::kPress && pairableRelease_[code] && time <= heard_[code] + kPairSpreadMs) {
+  // The other half of a nested server's repeat: a press at the time of the
+  // key's release, or soon after once the server has shown it sends pairs.
+  // The key stays down as it was. Where the release was taken as a real one,
+  // the press is one too.
+  if (kind == Kind::kPress && pairableRelease_[code] && !releaseTakenReal_[code] &&
+      (time == heard_[code] || (sendsPairs_ && time <= heard_[code] + timings::kPairSpreadMs))) {
     kind = Kind::kRepeat;
+    sendsPairs_ = true;
     focusMovedSinceDown_[code] = focusMovedAtRelease_[code];
     const auto release = std::find_if(reports_.rbegin(), reports_.rend(), [&](const Reported& r) {
       return r.kind == Kind::kRelease && r.code == code && r.time == heard_[code];
     });
     if (release != reports_.rend()) release->paired = true;
   }
-  const bool pairable = !press && pressed_[code] != 0 && time >= pressed_[code] + kShortestRepeatDelayMs;
+  const bool pairable = !press && pressed_[code] != 0 && time >= pressed_[code] + timings::kShortestRepeatDelayMs;
   pairableRelease_[code] = pairable;
+  releaseTakenReal_[code] = false;
   if (!press) focusMovedAtRelease_[code] = focusMovedSinceDown_[code];
   // In the window it went down in, a key down only repeats, however late its
   // repeats come. Once the focus has moved, a press of it later than any
@@ -64,7 +70,9 @@ void TKeys::Agree(const Keymap& down, quint64 time) {
   PassBetweenKeys();
 }
 
-quint64 TKeys::LatestRepeat() const { return std::max(longestRepeatGap_, kLongestViewerDelayMs) + kLatenessMs; }
+quint64 TKeys::LatestRepeat() const {
+  return std::max(longestRepeatGap_, timings::kLongestViewerDelayMs) + timings::kLatenessMs;
+}
 
 void TKeys::Leave(const QWidget* window) {
   focusMovedSinceDown_ |= reportedDown_;
@@ -99,12 +107,6 @@ void TKeys::PassUpTo(std::deque<Reported>::iterator report) {
   ++reportsDone_;
 }
 
-bool TKeys::MayBeHalfOfARepeat(const QKeyEvent& event) {
-  if (event.type() != QEvent::KeyRelease || event.isAutoRepeat()) return false;
-  const auto report = ReportOf(event);
-  return report != reports_.end() && report->kind == Reported::Kind::kRelease && report->pairable && !report->paired;
-}
-
 std::optional<quint64> TKeys::NumberOf(const QKeyEvent& event) {
   const auto report = ReportOf(event);
   if (report == reports_.end()) return std::nullopt;
@@ -126,10 +128,11 @@ TKeys::Verdict TKeys::Take(const QKeyEvent& event, const QWidget* window) {
   const auto report = ReportOf(event);
   if (report != reports_.end()) {
     // A release is half of a repeat once its press was reported, or where Qt
-    // read a press of the key at the same time ahead and marked it one.
-    const bool repeat =
-        report->kind == Reported::Kind::kRepeat ||
-        (report->kind == Reported::Kind::kRelease && report->pairable && (report->paired || event.isAutoRepeat()));
+    // read a press of the key at the same time ahead and marked it one. One
+    // taken as real makes the press that may follow a real one too.
+    const bool half = report->kind == Reported::Kind::kRelease && report->pairable;
+    const bool repeat = report->kind == Reported::Kind::kRepeat || (half && (report->paired || event.isAutoRepeat()));
+    if (half && !repeat && report->time == heard_[code]) releaseTakenReal_[code] = true;
     PassUpTo(report);
     return Judge(owners_[code], press, repeat, window);
   }
@@ -187,6 +190,8 @@ void TKeys::Clear() {
   heard_.fill(0);
   pressed_.fill(0);
   pairableRelease_.reset();
+  releaseTakenReal_.reset();
+  sendsPairs_ = false;
   focusMovedAtRelease_.reset();
   owners_.clear();
   keys_.clear();

@@ -15,59 +15,18 @@ class QKeyEvent;
 
 // Which keys are down, and so which key presses are the user's own and which
 // a held key's repeats; one per application, fed every key event before it is
-// delivered (TApplication::notify()).
+// delivered (TApplication::notify()), none held back or reordered.
 //
-// On X, with detectable auto-repeat (TXKeyboard), a held key arrives as
-// presses alone, which Qt does not mark. There the set of keys down follows
-// the server: every key event as X reports it, in order, the keyboard focus
-// leaving a window of the program, and the server's keymap each time a window
-// of the program gets the keyboard focus. A press of a key
-// already down is a repeat while the keyboard focus has not moved since the
-// key went down, however late it comes: a VNC server leaves repeating to the
-// viewer, whose delay it does not know, and a busy server sends the first
-// repeat late. Once the focus has moved (a failure box opened, a trip away),
-// a press of a key down counts as the user's own when nothing of that key was
-// heard for longer than any held key goes between repeats: the server's
-// repeat delay and interval (SetLongestRepeatGap()), or a VNC viewer's delay
-// of up to a second, whichever is longer, and 750 ms of lateness on top.
-// Then the server lost sight of its release, as mutter's XWayland does with
-// a key let go as a failure box opens: the user's Enter closes the box after
-// 1.75 s at the server's usual settings, not sooner. Time alone cannot tell a
-// late repeat from such a press, and a held key must not close the box it
-// opened. After the server's 32-bit clock wraps (49.7 days up), no press of
-// a key down counts until the key comes up: it fails safe. Where the focus
-// never moves for X (a rootful XWayland, let go in a Wayland window), the
-// first press after is lost, and the next counts. A nested X server (Xephyr,
-// Xnest) passes its host's repeats of a held key on as a release and a press
-// at one time, or a few milliseconds apart when it is busy; no person lets a
-// key go and presses it again within 10 ms: such a pair, 100 ms or more
-// after the key went down, is a repeat. Its release is one half of it where
-// the press was reported before the release is taken (MayBeHalfOfARepeat()),
-// or where Qt read a press at the same time ahead and marked the release a
-// repeat; taps sent faster (xdotool's, five to a millisecond) stay taps.
-// Elsewhere (Wayland, events no one reported) Qt marks a held key's repeats
-// itself, and its mark decides.
-//
-// A key press belongs to the window that had the keyboard focus when it went
-// down, and only until the focus leaves that window, however briefly: after
-// that its repeats and its release are no window's. So a key found down when
-// the focus comes back, or one that went down where the program could not see
-// it (in another window, before start-up), belongs to no window. The pointer
-// coming in moves no keyboard focus: a key held as it comes in keeps its
-// window. A key held as a failure box opens does nothing to the box. The
-// focus leaving is told by X's focus events on X and by the window's
-// deactivation on Wayland; a rootful XWayland tells its clients nothing of
-// the Wayland focus, and there a press ends only with its release.
-//
-// Qt reads X's events ahead of delivering them, many at a time while a run
-// keeps the window busy, and reads a focus that left and came back in one
-// such batch as no change at all. So what a report says (a press or a
-// repeat) is judged in the order X reports, and to whom a key belongs changes
-// in the order Qt delivers: each event is judged against what was true when
-// it happened, whatever was reported after it. That order holds while
-// nothing processes events with QEventLoop::ExcludeUserInputEvents, as
-// nothing in the program does: Qt's X queue would then hold the key events
-// back and hand the keymap and the focus on at once.
+// A press belongs to the window that had the keyboard focus when it went
+// down, until the focus leaves that window: its repeats and release are then
+// no window's, and so is a key found down at a focus-in or that went down out
+// of sight. On X (TXKeyboard), where a held key arrives as presses alone, the
+// reports of X's events decide, in the order X sent them; elsewhere Qt's
+// repeat mark decides. Who owns a key changes in the order Qt delivers, so
+// each event is judged against what was true when it happened, however far
+// ahead Qt read (nothing in the program processes events with
+// QEventLoop::ExcludeUserInputEvents, which would break that order). The
+// times that separate one case from another are in timings.h.
 class TKeys {
  public:
   // What becomes of a key event.
@@ -83,13 +42,26 @@ class TKeys {
   // Takes note of a key press or release about to reach `window` and says
   // what is to become of it. An event that was reported (Report()) is judged
   // by its report, whatever mark Qt gave it; one that was not, by Qt's mark.
+  // A release is half of a nested server's repeat only if the press that
+  // completes it was reported by now, or Qt read it ahead and marked the
+  // release; otherwise it is real, and that press counts as a press.
   // Delivered() is to follow once the event has been delivered.
   Verdict Take(const QKeyEvent& event, const QWidget* window);
 
   // Takes note of a key event as X reports it (`code` its key code, below
-  // 256), in the order of the reports, before Qt delivers it. Qt drops events
-  // meant for a window a modal box blocks; reported here, each still counts.
-  // Reports wait until the event reaches Take(), or a later one does.
+  // 256; `time` the server's), in the order of the reports, before Qt
+  // delivers it. Qt drops events meant for a window a modal box blocks;
+  // reported here, each still counts. Reports wait until the event reaches
+  // Take(), or a later one does.
+  //
+  // A press of a key down is a repeat while the focus has not moved since
+  // the key went down, however late; once it has, a press after more than
+  // LatestRepeat() of silence is the user's own (the server lost its
+  // release). A release at least timings::kShortestRepeatDelayMs after its
+  // press and a press of the key at the same time are a nested server's
+  // repeat; once the server has sent one such pair, so is a press up to
+  // timings::kPairSpreadMs after the release. After the server's 32-bit clock wraps, no press of a
+  // key down counts until the key comes up.
   void Report(bool press, quint32 code, quint64 time);
 
   // Makes the keys agree with the server's keymap, in order with the reports.
@@ -112,11 +84,6 @@ class TKeys {
   // before this has been delivered, and the listener is told of it then,
   // unless `window` is gone by then.
   void Leave(const QWidget* window);
-
-  // Whether `event`, a release not yet taken, may be half of a nested X
-  // server's repeat: a press of its key within 10 ms would make it one.
-  // Taken before such a press is reported, it is a real release.
-  bool MayBeHalfOfARepeat(const QKeyEvent& event);
 
   // The number of the report of key event `event`, which Take() would judge
   // it by; nothing where none waits. For Undelivered().
@@ -149,7 +116,7 @@ class TKeys {
     // Laid out in 16 bytes: a run's reports are read through many times.
     enum class Kind : quint8 { kPress, kRepeat, kRelease, kOutOfSight, kFocusLeft };
     Kind kind;
-    bool pairable = false;  // a release that a press within 10 ms would make a repeat of
+    bool pairable = false;  // a release that a press at its time would make a repeat of
     bool paired = false;    // and such a press was reported
     quint32 code = 0;       // the key's; for kFocusLeft, the number the window is kept under
     quint64 time = 0;
@@ -158,21 +125,9 @@ class TKeys {
   };
   using Owner = QPointer<const QWidget>;  // where a key's last real press went
 
-  // A VNC viewer repeats a held key after its own delay, up to a second, of
-  // which the server knows nothing; a busy server or network holds a repeat
-  // back by up to half a second more, and a quarter of a second is to spare.
-  static constexpr quint64 kLongestViewerDelayMs = 1000;
-  static constexpr quint64 kLatenessMs = 750;
-  // No keyboard starts repeating sooner (desktops let the delay go down to
-  // 100 ms, and set 250 to 660); a burst of synthetic taps holds no key that
-  // long, even on a busy server.
-  static constexpr quint64 kShortestRepeatDelayMs = 100;
-  // How far apart a nested server, busy, stamps the two halves of a repeat;
-  // a key takes longer to come up and go down again under a finger.
-  static constexpr quint64 kPairSpreadMs = 10;
-
   // How long a held key may go without an event of its own, once the focus
-  // has moved.
+  // has moved: the longest repeat gap or a VNC viewer's delay, whichever is
+  // longer, and the lateness of a busy server.
   quint64 LatestRepeat() const;
   static Verdict Judge(Owner& owner, bool press, bool repeat, const QWidget* window);
   // What an event Qt never delivered, a change out of sight, or the focus
@@ -190,6 +145,8 @@ class TKeys {
   std::array<quint64, 256> heard_{};    // by code: the time of its last report, or when a keymap had it down; 0 unknown
   std::array<quint64, 256> pressed_{};  // by code: the time it last went down, as reported; 0 never
   Keymap pairableRelease_;              // keys whose last report is a release a press at its time would pair with
+  Keymap releaseTakenReal_;             // of those, the keys whose release was taken as a real one
+  bool sendsPairs_ = false;             // the server has sent a repeat as a release and a press at one time
   Keymap focusMovedAtRelease_;          // focusMovedSinceDown_ as it was before each key's last release
   quint64 longestRepeatGap_ = 0;        // 0: no limit
   QHash<quint32, Owner> owners_;        // reported keys, by code, as of the last event taken

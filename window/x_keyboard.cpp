@@ -14,6 +14,7 @@
 #ifdef BLOTTERWISP_HAVE_X
 #include <X11/XKBlib.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 namespace {
 
@@ -128,10 +129,11 @@ bool TXKeyboard::nativeEventFilter(const QByteArray& type, void* message, qintpt
       // Right after a focus-in or a pointer entry: the keyboard's settings
       // may have changed while the program did not have it. A pointer's
       // entry brings the keymap of the keyboard paired with that pointer,
-      // which with a second master pointer (MPX) is not the keyboard whose
-      // keys come here: only a focus-in's keymap is the focused keyboard's.
+      // which with a second master pointer is not the keyboard whose keys
+      // come here. With one, it is the only keymap a bare server whose focus
+      // follows the pointer sends.
       ReadRepeatTiming();
-      if (!keymapOfAPointer_) {
+      if (!keymapOfAPointer_ || !HasSecondMasterPointer()) {
         keys_->Agree(KeymapFrom(*static_cast<const xcb_keymap_notify_event_t*>(message)), ServerTimeNow());
       }
       break;
@@ -145,11 +147,26 @@ void TXKeyboard::SetTime(quint32 time) {
   const qint64 lag = clock_.elapsed() - qint64(time);
   if (!minLag_ || lag < *minLag_) minLag_ = lag;
 }
+
+bool TXKeyboard::HasSecondMasterPointer() const {
+  // On Qt's connection, which has told the server the version of XI it
+  // speaks; an error (no XI 2) counts as one pointer.
+  auto* reply = xcb_input_xi_query_device_reply(
+      connection_, xcb_input_xi_query_device(connection_, XCB_INPUT_DEVICE_ALL_MASTER), nullptr);
+  if (!reply) return false;
+  int pointers = 0;
+  for (auto it = xcb_input_xi_query_device_infos_iterator(reply); it.rem > 0; xcb_input_xi_device_info_next(&it)) {
+    if (it.data->type == XCB_INPUT_DEVICE_TYPE_MASTER_POINTER) ++pointers;
+  }
+  std::free(reply);
+  return pointers > 1;
+}
 #else
 std::unique_ptr<TXKeyboard> TXKeyboard::Start(TKeys* /*keys*/) { return nullptr; }
 void TXKeyboard::ReadRepeatTiming() {}
 quint64 TXKeyboard::ServerTimeNow() const { return 0; }
 void TXKeyboard::SetTime(quint32 /*time*/) {}
+bool TXKeyboard::HasSecondMasterPointer() const { return false; }
 void TXKeyboard::Watch(QWindow* /*window*/) {}
 bool TXKeyboard::nativeEventFilter(const QByteArray& /*type*/, void* /*message*/, qintptr* /*result*/) { return false; }
 #endif

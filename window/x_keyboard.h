@@ -17,8 +17,9 @@ struct xcb_connection_t;
 // keyboard focus leaves a window of the program (into another client's
 // keyboard grab too), and makes the keys agree with the server's keymap,
 // which X sends after each focus-in of a window of the program (after a grab
-// too); the keymap X sends as a pointer enters one is that pointer's
-// keyboard's, another than the focused one's under MPX, and is passed over.
+// too) and each time a pointer enters one; where the X Input extension lists
+// a second master pointer (MPX), a pointer's keymap may be another
+// keyboard's than the focused one's, and is passed over.
 // Tells the keys how long a held key may go without an event, from the
 // server's repeat delay and interval, read at start-up, with each keymap and
 // each time XKB tells they changed.
@@ -47,6 +48,8 @@ class TXKeyboard : public QAbstractNativeEventFilter {
   // however late a busy window reads it; 0 before any.
   quint64 ServerTimeNow() const;
   void SetTime(quint32 time);  // an event's, as it is read
+  // Whether the server has more than one master pointer (MPX), asked anew.
+  bool HasSecondMasterPointer() const;
 
   TKeys* keys_;
   xcb_connection_t* connection_;

@@ -259,6 +259,43 @@ for trip in "let go and pressed again there" "held"; do
   [ "$(look_of "$main")" = "$idle" ] || fail "$where: the button is still drawn down"
   ok "$where: the button is drawn up"
 done
+# Nothing of a key waits for what comes after it: a click right after Space
+# was let go comes after its run; an Enter right after the Space that opened
+# the failure box closes that box, and nothing opens another; a key pressed
+# again right after it was let go presses again.
+start n.wbmp 8 5
+read -r x y _ _ < <(client_geometry "$main")
+xdotool mousemove $((x + 50)) $((y + 10))  # over the name field
+xdotool keydown space sleep 0.15 keyup space sleep 0.01 click 1
+expect_runs 1 8 5 "$where: Space held 150 ms, let go, a click on the name field 10 ms later"
+xdotool mousemove 1000 700
+start nodir/x.wbmp 8 5
+xdotool keydown space sleep 0.12 keyup space sleep 0.03 key Return
+wait_for 5 box_gone >/dev/null || fail "$where: the Enter 30 ms after the Space that opened the box did not close it"
+sleep 1
+[ -n "$(box_gone)" ] || fail "$where: a second box opened after the Enter closed the first"
+ok "$where: Space tapped 120 ms on a failing name, Enter 30 ms later: one box, closed by the Enter"
+for key in Return space; do
+  start n.wbmp 8 5
+  xdotool keydown --delay 0 $key sleep 0.16 keyup --delay 0 $key sleep 0.004 keydown --delay 0 $key sleep 0.05 keyup $key
+  expect_runs 2 8 5 "$where: $key tapped 160 ms, pressed again 4 ms later"
+done
+if [ -z "$manager" ]; then
+  # The focus following the pointer, as a bare server starts out: a key that
+  # went down in the root window is no one's when the pointer brings the
+  # focus in.
+  start n.wbmp 8 5
+  xdotool mousemove 1000 700
+  "$here/focus_pointer_root.py"
+  read -r x y width height < <(client_geometry "$main")
+  xdotool keydown Return sleep 0.5 mousemove $((x + width / 2)) $((y + height / 2)) sleep 1 keyup Return
+  sleep 0.5
+  [ ! -e n.wbmp ] || fail "Enter held outside the window, the pointer brought in (PointerRoot), wrote a picture"
+  xdotool key Return
+  expect_runs 1 8 5 "$where: Enter held outside the window, the pointer brought in with the focus: nothing; a new press"
+  xdotool mousemove 1000 700
+fi
+
 # A busy X server: another client's requests hold it for about 100 ms each,
 # and the repeats of a held key come up to 50 ms late, the first one past
 # the repeat delay and an interval.

@@ -1586,6 +1586,16 @@ void WindowTest::keyStateFollowsTheKeyboard_data() {
   QTest::newRow("held on a nested server, both halves read before the release is taken, busy: repeats")
       << "+36@1 -36@661 +36@661 A+36@1=P A-36@661=R A+36@661=R -36@701 +36@709 A-36@701=R A+36@709=R "
          "-36@800 A-36@800=P";
+  QTest::newRow("held on a nested server, the second pair's press read after its release was taken: a press")
+      << "+36@1 A+36@1=P -36@661 +36@661 A-36@661=R A+36@661=R -36@701 A-36@701=P +36@709 A+36@709=P";
+  QTest::newRow("held on a nested server as a box opens, its release lost later: the pair keeps the focus moved")
+      << "+36@1 A+36@1=P oA eA k36@50 -36@661 +36@661 B-36@661=D B+36@661=D +36@3000 B+36@3000=P";
+  // The plain local server sends no pairs: a key let go and pressed again
+  // soon after is pressed again, however the events are read.
+  QTest::newRow("tapped 160 ms, pressed again 4 ms later, both read ahead: two presses")
+      << "+36@1 A+36@1=P -36@161 +36@165 A-36@161=P A+36@165=P -36@200 A-36@200=P";
+  QTest::newRow("tapped 160 ms, pressed again at its time, read after the release was taken: two presses")
+      << "+36@1 A+36@1=P -36@161 A-36@161=P +36@161 A+36@161=P -36@200 A-36@200=P";
   QTest::newRow("held 50 ms on a busy server, let go and pressed in one millisecond: two presses")
       << "+36@1 A+36@1=P -36@50 +36@50 A-36@50'=P A+36@50'=P -36@60 A-36@60=P";
   QTest::newRow("release lost as a box opens, the keymap's time unknown: nothing until it comes up")
