@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "timings.h"
 #include "x_hints.h"
 #include "x_monitors.h"
 
@@ -24,16 +25,8 @@ namespace {
 // asked for.
 Q_LOGGING_CATEGORY(lcScale, "blotterwisp.scale", QtWarningMsg)
 
-// How long the screen a window is on must stay the same before the window is
-// laid out for it. While the window manager moves or resizes a window, Qt may
-// take it for a moment to be on another screen; laid out for that one, it
-// would be resized, and be taken to move again.
-constexpr int kSettleMs = 100;
-
-// How long the layout waits for the window manager to give the window the
-// size asked for, from the request or the window's last move meanwhile, and
-// how many times it is asked before the window is laid out anyway.
-constexpr int kAnswerMs = 500;
+// How many times the window manager is asked for the size before the window
+// is laid out anyway.
 constexpr int kAsks = 2;
 
 class ScaleWatch : public QObject {
@@ -45,10 +38,10 @@ class ScaleWatch : public QObject {
         settle_(new QTimer(this)),
         answer_(new QTimer(this)) {
     settle_->setSingleShot(true);
-    settle_->setInterval(kSettleMs);
+    settle_->setInterval(timings::kScaleSettleMs);
     connect(settle_, &QTimer::timeout, this, &ScaleWatch::Follow);
     answer_->setSingleShot(true);
-    answer_->setInterval(kAnswerMs);
+    answer_->setInterval(timings::kScaleAnswerMs);
     connect(answer_, &QTimer::timeout, this, &ScaleWatch::Unanswered);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScaleWatch::Recheck);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScaleWatch::Recheck);

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "timings.h"
+
 TSpinButton::TSpinButton(Qt::ArrowType direction, QWidget* parent)
     : QWidget(parent), direction_(direction), repeat_(new QTimer(this)) {
   setFocusPolicy(Qt::NoFocus);  // the box keeps the focus
@@ -52,7 +54,7 @@ void TSpinButton::mousePressEvent(QMouseEvent* event) {
   over_ = true;
   update();
   emit pressed();
-  repeat_->start(kFirstRepeatMs);
+  repeat_->start(timings::kSpinFirstRepeatMs);
 }
 
 void TSpinButton::mouseMoveEvent(QMouseEvent* event) {
@@ -109,7 +111,7 @@ void TSpinButton::Repeat() {
     EndHold();
     return;
   }
-  if (repeat_->interval() != kRepeatMs) repeat_->setInterval(kRepeatMs);
+  if (repeat_->interval() != timings::kSpinRepeatMs) repeat_->setInterval(timings::kSpinRepeatMs);
   if (over_) emit step();
 }
 

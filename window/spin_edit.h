@@ -17,9 +17,6 @@ class TSpinButton : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kFirstRepeatMs = 400;
-  static constexpr int kRepeatMs = 100;
-
   TSpinButton(Qt::ArrowType direction, QWidget* parent);
 
   // A whole click at once, as an assistive tool presses it: pressed(), then

@@ -7,6 +7,11 @@
 // in its own milliseconds.
 namespace timings {
 
+// A spin button held down steps again after this (TSpinButton)...
+inline constexpr int kSpinFirstRepeatMs = 400;
+// ...and then every this while it stays held.
+inline constexpr int kSpinRepeatMs = 100;
+
 // A release this long or longer after its key went down may be half of a
 // nested server's repeat; sooner, it is a tap's, as no keyboard starts
 // repeating sooner and a burst of synthetic taps holds no key that long
@@ -24,5 +29,15 @@ inline constexpr quint64 kPairSpreadMs = 10;
 // (TKeys::LatestRepeat()).
 inline constexpr quint64 kLongestViewerDelayMs = 1000;
 inline constexpr quint64 kLatenessMs = 750;
+
+// The screen a window is on must stay the same this long before the window
+// is laid out for it; sooner, it may be a window manager's move, during
+// which Qt takes the window for a moment to be on another screen (ScaleWatch).
+inline constexpr int kScaleSettleMs = 100;
+// The window manager has this long to give the window the size asked for,
+// from the request or the window's last move meanwhile; later, the size is
+// asked again, and after a second wait the window is laid out anyway
+// (ScaleWatch).
+inline constexpr int kScaleAnswerMs = 500;
 
 }  // namespace timings
