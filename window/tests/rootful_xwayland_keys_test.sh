@@ -25,25 +25,51 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 start_weston "$work/weston.log" --width=800 --height=600
 
-# The terminal first, then XWayland, which opens over it with the focus.
-weston-terminal >/dev/null 2>&1 &
-terminal_pid=$!
-start_x_server "$work/xwayland.log" Xwayland -noreset || fail "XWayland did not start: $(cat "$work/xwayland.log")"
-xwayland_pid=$x_server_pid
-inner=$x_display
 
 # look FILE: what the compositor shows below its panel and the clock on it,
 # the terminal or XWayland, into FILE.
 look() { xwd -silent -id "$output" | xwdtopnm 2>/dev/null | pnmcut -top 40 >"$1"; }
-# Prints "yes" when the compositor shows XWayland as start left it, to within
-# the rounding of colours that weston's switcher leaves behind; "no" prints
-# "yes" when it does not.
-shows_here() {
+# Prints "yes" when looks $1 and $2 differ by no more than a blinking cursor
+# or the off-by-one colours weston's switcher leaves behind.
+alike() { pnmpsnr -machine "$1" "$2" 2>/dev/null | awk '$1 == "inf" || $1 > 30 {print "yes"}'; }
+# steady: the compositor's look, once it has stopped changing (alike 0.2 s
+# apart), into now.ppm.
+steady() {
+  local i
   look "$work/now.ppm"
-  pnmpsnr -machine "$work/here.ppm" "$work/now.ppm" 2>/dev/null | awk '$1 == "inf" || $1 > 40 {print "yes"}'
+  for i in $(seq 25); do
+    mv "$work/now.ppm" "$work/before.ppm"
+    sleep 0.2
+    look "$work/now.ppm"
+    [ -z "$(alike "$work/before.ppm" "$work/now.ppm")" ] || return 0
+  done
 }
-shows_other() { [ -z "$(shows_here)" ] && echo yes || true; }
-switch() { xdotool keydown super key Tab keyup super; }
+# Prints "yes" once the compositor shows, steadily, other than look $1.
+shows_other_than() { steady && [ -z "$(alike "$1" "$work/now.ppm")" ] && echo yes || true; }
+# switch_to here|other: Super+Tab, and the compositor shows XWayland as start
+# left it, or not.
+switch_to() {
+  xdotool keydown super key Tab keyup super
+  steady
+  if [ "$1" = here ]; then
+    [ -n "$(alike "$work/here.ppm" "$work/now.ppm")" ] || fail "Super+Tab did not switch back to XWayland"
+  else
+    [ -z "$(alike "$work/here.ppm" "$work/now.ppm")" ] || fail "Super+Tab did not switch to the terminal"
+  fi
+}
+# The terminal first, then XWayland, which opens over it with the focus:
+# each waited for until the compositor shows it.
+look "$work/desktop.ppm"
+weston-terminal >/dev/null 2>&1 &
+terminal_pid=$!
+wait_for 20 shows_other_than "$work/desktop.ppm" >/dev/null || fail "the terminal did not appear"
+cp "$work/now.ppm" "$work/terminal.ppm"
+start_x_server "$work/xwayland.log" Xwayland -noreset || fail "XWayland did not start: $(cat "$work/xwayland.log")"
+xwayland_pid=$x_server_pid
+inner=$x_display
+wait_for 20 shows_other_than "$work/terminal.ppm" >/dev/null || fail "XWayland did not come over the terminal"
+cp "$work/now.ppm" "$work/xwayland.ppm"
+
 # expect_runs COUNT WHAT
 expect_runs() { expect_runs_in 1.wbmp 100 100 "$@"; }
 
@@ -55,16 +81,14 @@ start() {
   pid=$!
   main=$(DISPLAY=$inner wait_for 20 windows_titled Blotterwisp) || fail "the window did not appear"
   DISPLAY=$inner xdotool windowfocus --sync "$main"
-  sleep 0.5
-  look "$work/here.ppm"
+  wait_for 20 shows_other_than "$work/xwayland.ppm" >/dev/null || fail "the window was not drawn"
+  cp "$work/now.ppm" "$work/here.ppm"
 }
 # away_and_back [KEYUP]: Super+Tab to the terminal, KEYUP let go there, back.
 away_and_back() {
-  switch
-  wait_for 5 shows_other >/dev/null || fail "Super+Tab did not switch to the terminal"
+  switch_to other
   [ -z "${1:-}" ] || xdotool keyup "$1" sleep 0.3
-  switch
-  wait_for 5 shows_here >/dev/null || fail "Super+Tab did not switch back to XWayland"
+  switch_to here
 }
 
 cd "$work"
