@@ -12,13 +12,13 @@ package=(librsvg2-bin dpkg-dev file)
 # xrdb and the screenshots of the tests on a scaled desktop; xclip: another
 # program's clipboard; weston and qt6-wayland: the keys on Wayland; xwayland:
 # the keys on a rootful XWayland inside weston; mutter and python3-dbus: the
-# keys under GNOME's compositor; twm, metacity, mutter and xfwm4: window
-# managers whose frames and answers to a resize differ from openbox's;
+# keys under GNOME's compositor; twm, metacity, mutter, xfwm4 and fluxbox:
+# window managers whose frames and answers to a resize differ from openbox's;
 # tigervnc-standalone-server and xinput: the keys on a VNC desktop, with a
 # second pointer; xserver-xephyr: the keys on a nested X server;
 # fonts-urw-base35: the window with only the fonts a minimal system has.
 test=(libgtest-dev libbenchmark-dev xvfb xdotool xclip x11-utils x11-xserver-utils x11-apps netpbm openbox
-      weston qt6-wayland xwayland mutter python3-dbus twm metacity xfwm4 tigervnc-standalone-server xinput
+      weston qt6-wayland xwayland mutter python3-dbus twm metacity xfwm4 fluxbox tigervnc-standalone-server xinput
       xserver-xephyr fonts-urw-base35 desktop-file-utils appstream lintian man-db clang-format at-spi2-core
       python3-pyatspi dbus "${package[@]}")
 

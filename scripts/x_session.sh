@@ -83,12 +83,18 @@ client_geometry() {
                            /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
 
-# "X,Y" of the top-left corner of the window manager's frame around window $1.
+# "X,Y" of the top-left corner of the window manager's frame around window
+# $1, as its _NET_FRAME_EXTENTS tell, or else (twm) of the inside of the
+# frame window's border, where twm puts the corner a move names.
 frame_origin() {
   local x y left top
   read -r x y _ _ < <(client_geometry "$1")
-  read -r left _ top _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  echo "$((x - left)),$((y - top))"
+  if read -r left _ top _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,) && [ -n "$top" ]; then
+    echo "$((x - left)),$((y - top))"
+  else
+    xwininfo -id "$(frame_of "$1")" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                                          /Border width/ {b=$NF} END {print x + b "," y + b}'
+  fi
 }
 
 # start_weston LOG [OPTION...]: weston on its X11 back end in a window of

@@ -7,7 +7,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -26,13 +25,13 @@ namespace {
 // WM_SIZE_HINTS: 18 numbers, the flags first and the gravity last.
 constexpr quint32 kHintCount = 18;
 constexpr quint32 kGravityGiven = 1u << 9;
-using SizeHints = std::array<quint32, kHintCount>;
 
-// X's gravities for the four corners.
-constexpr quint32 kNorthWest = 1, kNorthEast = 3, kSouthWest = 7, kSouthEast = 9, kStatic = 10;
+// X's gravities: the frame's top-left corner, and the client area itself.
+constexpr quint32 kNorthWest = 1, kStatic = 10;
 
-// _NET_MOVERESIZE_WINDOW's first number: the gravity, which of x, y, width
-// and height follow (bits 8 to 11), and who asks (1: an application).
+// _NET_MOVERESIZE_WINDOW's first number: the gravity (0: the window's own),
+// which of x, y, width and height follow (bits 8 to 11), and who asks (bit
+// 12: an application).
 constexpr quint32 kXGiven = 1u << 8, kYGiven = 1u << 9, kWidthGiven = 1u << 10, kHeightGiven = 1u << 11,
                   kFromApplication = 1u << 12;
 
@@ -83,9 +82,9 @@ enum class TManager {
 };
 
 // Who answers `id`'s requests. An EWMH window manager is running while the
-// window named in the root's _NET_SUPPORTING_WM_CHECK names itself there; a
-// window manager that is not frames the window.
-TManager ManagerOf(xcb_connection_t* connection, xcb_window_t id, xcb_window_t root) {
+// window named in the root's _NET_SUPPORTING_WM_CHECK names itself there;
+// any window manager has selected SubstructureRedirect on the root.
+TManager ManagerOf(xcb_connection_t* connection, xcb_window_t root) {
   const xcb_atom_t check = AtomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
   const std::vector<quint32> checkWindow = ValuesOf(connection, root, check, XCB_ATOM_WINDOW, 1);
   if (!checkWindow.empty() && ValuesOf(connection, checkWindow[0], check, XCB_ATOM_WINDOW, 1) == checkWindow) {
@@ -97,33 +96,34 @@ TManager ManagerOf(xcb_connection_t* connection, xcb_window_t id, xcb_window_t r
     }
     return TManager::kPlain;
   }
-  const std::optional<xcb_window_t> frame = FrameOf(connection, id);
-  return frame && *frame != id ? TManager::kPlain : TManager::kNone;
+  const auto attributes =
+      Own(xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr));
+  return attributes && (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) ? TManager::kPlain
+                                                                                            : TManager::kNone;
 }
 
-// Writes `gravity` into `id`'s size hints, as Qt last set them.
-void SetGravity(xcb_connection_t* connection, xcb_window_t id, quint32 gravity) {
-  const std::vector<quint32> values =
-      ValuesOf(connection, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, kHintCount);
-  SizeHints hints{};
-  std::copy_n(values.begin(), std::min<std::size_t>(values.size(), kHintCount), hints.begin());
-  hints[0] |= kGravityGiven;
-  hints.back() = gravity;
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
-                      kHintCount, hints.data());
-}
-
-// Where `id`'s size hints have a request's place put its client area, from
-// the corner named: by the frame's, its left and top extents off, unless
-// their gravity is static.
-QPoint FrameCornerOffset(xcb_connection_t* connection, xcb_window_t id) {
-  const std::vector<quint32> hints =
-      ValuesOf(connection, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, kHintCount);
-  if (hints.size() == kHintCount && (hints[0] & kGravityGiven) && hints.back() == kStatic) return {};
+// How far the client area of `id`, whose top-left corner is `client`, lies
+// from the corner of its frame that North-West gravity places: the frame's
+// left and top extents as the window manager sets them, where it does;
+// otherwise as far as the inside of the frame window's border lies from it,
+// where twm places; none unframed.
+QPoint FrameOffset(xcb_connection_t* connection, xcb_window_t id, QPoint client) {
   const std::vector<quint32> extents =
       ValuesOf(connection, id, AtomNamed(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
-  if (extents.size() != 4) return {};
-  return {int(extents[0]), int(extents[2])};  // left, right, top, bottom
+  if (extents.size() == 4) return {int(extents[0]), int(extents[2])};  // left, right, top, bottom
+  const std::optional<xcb_window_t> frame = FrameOf(connection, id);
+  if (!frame || *frame == id) return {};
+  const auto geometry = Own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, *frame), nullptr));
+  return geometry ? client - QPoint(geometry->x + geometry->border_width, geometry->y + geometry->border_width)
+                  : QPoint();
+}
+
+// Whether the size hints of `id` have its requests place the client area
+// itself (static gravity) rather than its frame.
+bool PlacesClientArea(xcb_connection_t* connection, xcb_window_t id) {
+  const std::vector<quint32> hints =
+      ValuesOf(connection, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, kHintCount);
+  return hints.size() == kHintCount && (hints[0] & kGravityGiven) && hints.back() == kStatic;
 }
 
 }  // namespace
@@ -147,12 +147,19 @@ void AskForSize(QWindow* window, const QRect& from, const QRect& to) {
   const auto geometry = Own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
   if (!geometry) return;
   const xcb_window_t root = geometry->root;
-  const bool keepsLeft = to.left() == from.left(), keepsTop = to.top() == from.top();
-  const quint32 gravity = keepsTop ? (keepsLeft ? kNorthWest : kNorthEast) : (keepsLeft ? kSouthWest : kSouthEast);
+  // Where the window keeps its top-left corner, its own gravity keeps it
+  // and no place is named. Elsewhere the place is named for the frame's
+  // corner, by North-West gravity: by a resize's gravity alone, openbox
+  // moves the window by its frame's extents, mutter and xfwm4 keep the left
+  // edge, twm keeps the top-left corner, and fluxbox takes a static
+  // gravity's client corner for the frame's.
+  const bool placed = to.topLeft() != from.topLeft();
   // At that size already, it is asked for it by a plain request, which a
   // window manager answers, unchanged, with where the window is (ICCCM), and
   // so has Qt learn its size anew.
-  const TManager manager = from == to ? TManager::kPlain : ManagerOf(connection, id, root);
+  const TManager manager = from == to ? TManager::kPlain : ManagerOf(connection, root);
+  const QPoint frame =
+      placed && manager != TManager::kNone ? to.topLeft() - FrameOffset(connection, id, from.topLeft()) : to.topLeft();
   switch (manager) {
     case TManager::kResizes: {
       xcb_client_message_event_t message = {};
@@ -160,15 +167,10 @@ void AskForSize(QWindow* window, const QRect& from, const QRect& to) {
       message.format = 32;
       message.window = id;
       message.type = AtomNamed(connection, "_NET_MOVERESIZE_WINDOW");
-      // The top-left corner is kept by the window's own gravity, which
-      // every window manager keeps it by. Another is kept only with the
-      // place named: by a resize's gravity alone, openbox moves the window
-      // by its frame's extents, mutter and xfwm4 keep the left edge.
-      const bool placed = gravity != kNorthWest;
-      const QPoint place = placed ? to.topLeft() - FrameCornerOffset(connection, id) : QPoint();
-      message.data.data32[0] = kWidthGiven | kHeightGiven | (placed ? kXGiven | kYGiven : 0) | kFromApplication;
-      message.data.data32[1] = quint32(place.x());
-      message.data.data32[2] = quint32(place.y());
+      message.data.data32[0] =
+          kWidthGiven | kHeightGiven | (placed ? kNorthWest | kXGiven | kYGiven : 0) | kFromApplication;
+      message.data.data32[1] = quint32(frame.x());
+      message.data.data32[2] = quint32(frame.y());
       message.data.data32[3] = quint32(to.width());
       message.data.data32[4] = quint32(to.height());
       xcb_send_event(connection, false, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -176,9 +178,18 @@ void AskForSize(QWindow* window, const QRect& from, const QRect& to) {
       break;
     }
     case TManager::kPlain: {
-      if (gravity != kNorthWest) SetGravity(connection, id, gravity);
-      const quint32 size[] = {quint32(to.width()), quint32(to.height())};
-      xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+      // A ConfigureRequest's place is read by the gravity of the size hints,
+      // which are Qt's and stay as Qt set them.
+      const QPoint place = PlacesClientArea(connection, id) ? to.topLeft() : frame;
+      const quint32 values[] = {quint32(place.x()), quint32(place.y()), quint32(to.width()), quint32(to.height())};
+      const quint32 sizeOnly[] = {quint32(to.width()), quint32(to.height())};
+      if (placed) {
+        xcb_configure_window(
+            connection, id,
+            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+      } else {
+        xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, sizeOnly);
+      }
       break;
     }
     case TManager::kNone: {

@@ -17,15 +17,14 @@ xcb_connection_t* ConnectionOf(const QWindow* window);
 std::optional<QRect> ClientAreaOf(QWindow* window);
 
 // On X, asks for the client area of `window`, now `from`, to become `to`, in
-// device pixels. `to` keeps `from`'s left or right edge, and its top or
-// bottom one. Where a window manager runs, no place is named, so that a move
-// made meanwhile by anyone else stands: the window manager is told which
-// corner to keep by the gravity of EWMH's _NET_MOVERESIZE_WINDOW where it
-// lists that (its own gravity for the top-left corner), or else by the size
-// hints' gravity with a request that carries the size only. Openbox keeps a
-// corner other than the top-left only with the place named, and is given
-// it. Where none runs, the window is put at `to` itself. With `to` equal to
-// `from`, a plain request for that size, which a window manager answers
-// with where the window is (ICCCM), has Qt learn its size anew. Does
-// nothing elsewhere.
+// device pixels. Where a window manager runs (one has redirected the root's
+// substructure) and `to` keeps `from`'s top-left corner, only the size is
+// asked for, so that a move made meanwhile by anyone else stands. Where it
+// does not, the place is named, the same way for every window manager: the
+// frame's corner by North-West gravity, in EWMH's _NET_MOVERESIZE_WINDOW
+// where the window manager lists that, else in a ConfigureRequest read by
+// the size hints' gravity, which stay as Qt set them. Where none runs, the
+// window is put at `to` itself. With `to` equal to `from`, a plain request
+// for that size, which a window manager answers with where the window is
+// (ICCCM), has Qt learn its size anew. Does nothing elsewhere.
 void AskForSize(QWindow* window, const QRect& from, const QRect& to);

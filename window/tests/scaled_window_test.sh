@@ -30,8 +30,9 @@
 # _NET_FRAME_EXTENTS: moved to either monitor, the window is where twm puts
 # it, as on its own monitor. With two-monitors-metacity, as two-monitors under
 # metacity (GNOME Flashback), whose frame window holds invisible borders
-# around the visible frame. With three-monitors (under openbox) and
-# three-monitors-bare (no window manager), three monitors of 1000 x 1000
+# around the visible frame. A window manager's name after -, as in
+# two-monitors-mirrored-twm or -fluxbox, runs the same under that one. With
+# three-monitors (under openbox) and three-monitors-bare (no window manager), three monitors of 1000 x 1000
 # device pixels at 1.75, 1.25 and 1, in a row and then stacked: the window
 # and the box laid out on the second and dropped so that the centre of their
 # size on the first falls on its last device-pixel column (row) settle there
@@ -39,8 +40,8 @@
 # away under the window (xrandr --delmonitor), it is laid out for the first,
 # as high as it was. Leaves screenshots of the
 # window and of the box for a person to look at.
-#   scaled_window_test.sh xft-dpi|screen-scale-factors|two-monitors|two-monitors-mirrored|two-monitors-twm|
-#                         two-monitors-metacity|three-monitors|three-monitors-bare
+#   scaled_window_test.sh xft-dpi|screen-scale-factors|two-monitors|two-monitors-mirrored|three-monitors
+#                         [-bare|-twm|-metacity|-mutter|-xfwm4|-fluxbox]
 #                         PATH/TO/blotterwisp SHOT.png
 set -euo pipefail
 
@@ -54,7 +55,7 @@ program=$(realpath "$2")
 shot_file=$(realpath "$3")
 work=$(mktemp -d)
 pid= manager_pid=
-trap 'kill $pid $manager_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $pid $manager_pid 2>/dev/null || true; wait 2>/dev/null; rm -rf "$work"' EXIT
 fail() {
   echo "FAIL (scaled by $how): $*" >&2
   exit 1
@@ -324,7 +325,7 @@ unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_
 # The window manager, named at the end of the way to scale (openbox where
 # none is named, nobody with -bare), and the way to scale without it.
 manager=openbox
-for name in bare twm metacity mutter xfwm4; do [[ "$how" = *-$name ]] && manager=$name; done
+for name in bare twm metacity mutter xfwm4 fluxbox; do [[ "$how" = *-$name ]] && manager=$name; done
 scaling=${how%-"$manager"}
 case "$manager" in
   bare) ;;
@@ -336,6 +337,7 @@ case "$manager" in
   *)
     case "$manager" in
       metacity) metacity --replace >/dev/null 2>&1 & ;;
+      fluxbox) HOME=$work fluxbox >/dev/null 2>&1 & ;;
       mutter) mutter --x11 --replace --sm-disable >/dev/null 2>&1 & ;;
       # xfwm4 reads its settings from xfconf, over a session bus; a pause
       # stops xfwm4 itself, whose pid it writes.
@@ -538,6 +540,7 @@ if [ "$scaling" = two-monitors-mirrored ]; then
   move_to "$main" frame 1500 320
   wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved to RIGHT again, the client area is not 199x105"
   sleep 0.5
+  xdotool windowfocus --sync "$main"  # twm gives the focus to no window
   open_failure_box
   read -r _ _ width _ < <(client_geometry "$box")
   drop_at_edge "$box" client $((1195 - width / 2)) LEFT
