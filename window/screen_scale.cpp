@@ -97,11 +97,23 @@ class ScaleWatch : public QObject {
     }
     const qreal ratio = window_->devicePixelRatioF();
     if (qFuzzyCompare(ratio, ratio_)) return;
+    // A change of scale the program's own request brought about (the
+    // window manager answered with the window on the other monitor, a
+    // corner of where it was kept) is followed once; a second in a row is
+    // not, so that no window manager's way with a request can start a loop.
+    const std::optional<QRect> now = ClientAreaOf(native_);
+    const bool ours = now && askedFrom_ && SharesACorner(*now, *askedFrom_);
+    askedFrom_.reset();
+    chained_ = ours ? chained_ + 1 : 0;
+    if (chained_ > 1) {
+      qCDebug(lcScale) << window_->objectName() << "at" << *now << "stays: its own request brought it here again";
+      return;
+    }
     // Its size as last laid out; before the first layout, as it opened.
     if (ratio_ == 0) layoutSize_ = window_->minimumSize().isEmpty() ? window_->size() : window_->minimumSize();
     ratio_ = ratio;
     const QSize size = layoutSize_ * ratio;
-    const std::optional<QRect> client = ClientAreaOf(native_);
+    const std::optional<QRect> client = now;
     if (!client || (client->size() == size && window_->size() == layoutSize_)) {
       LayOut();
       return;
@@ -124,6 +136,7 @@ class ScaleWatch : public QObject {
     qCDebug(lcScale) << window_->objectName() << "at" << *client << "asks for" << size << "at ratio" << ratio_ << "on"
                      << screen;
     AskForSize(native_, *client, QRect(CornerOnScreen(*client, size, screen), size));
+    askedFrom_ = *client;
     answer_->start();
   }
 
@@ -157,6 +170,11 @@ class ScaleWatch : public QObject {
     layoutSize_ = window_->size();
   }
 
+  static bool SharesACorner(const QRect& a, const QRect& b) {
+    return a.topLeft() == b.topLeft() || a.topRight() == b.topRight() || a.bottomLeft() == b.bottomLeft() ||
+           a.bottomRight() == b.bottomRight();
+  }
+
   // The screen whose device geometry holds `centre`: the one Qt has the
   // window on while it does, as Qt keeps it; none where none does.
   QScreen* ScreenHolding(QPoint centre) const {
@@ -180,13 +198,15 @@ class ScaleWatch : public QObject {
   QWidget* window_;
   std::function<void()> relayOut_;
   QTimer* settle_;
-  QTimer* answer_;                // gives up waiting for the size asked for
-  std::optional<QSize> asked_;    // the size asked for, in its own pixels, until laid out
-  int unanswered_ = 0;            // how many times that went unanswered
-  bool monitorsChanged_ = false;  // since it was last followed
-  QSize layoutSize_;              // its size as last laid out, in its own pixels
-  QPointer<QWindow> native_;      // once shown
-  qreal ratio_ = 0;               // the device pixel ratio it was last laid out or asked for; none yet
+  QTimer* answer_;                  // gives up waiting for the size asked for
+  std::optional<QSize> asked_;      // the size asked for, in its own pixels, until laid out
+  int unanswered_ = 0;              // how many times that went unanswered
+  std::optional<QRect> askedFrom_;  // the client area as the size was last asked for, until followed again
+  int chained_ = 0;                 // changes of scale in a row that its own requests brought about
+  bool monitorsChanged_ = false;    // since it was last followed
+  QSize layoutSize_;                // its size as last laid out, in its own pixels
+  QPointer<QWindow> native_;        // once shown
+  qreal ratio_ = 0;                 // the device pixel ratio it was last laid out or asked for; none yet
 };
 
 }  // namespace
