@@ -25,10 +25,14 @@ void TKeys::Report(bool press, quint32 code, quint64 time) {
   // key's release, or soon after once the server has shown it sends pairs.
   // The key stays down as it was. Where the release was taken as a real one,
   // the press is one too.
-  if (kind == Kind::kPress && pairableRelease_[code] && !releaseTakenReal_[code] &&
-      (time == heard_[code] || (sendsPairs_ && time <= heard_[code] + timings::kPairSpreadMs))) {
+  // A press at the very time of a release shows the server sends pairs,
+  // even where the release was taken already.
+  if (kind == Kind::kPress && pairableRelease_[code] && time == heard_[code]) sendsPairs_ = true;
+  const bool pairs =
+      kind == Kind::kPress && pairableRelease_[code] &&
+      (time == heard_[code] || pressUnread_[code] || (sendsPairs_ && time <= heard_[code] + timings::kPairSpreadMs));
+  if (pairs && !releaseTakenReal_[code]) {
     kind = Kind::kRepeat;
-    sendsPairs_ = true;
     focusMovedSinceDown_[code] = focusMovedAtRelease_[code];
     const auto release = std::find_if(reports_.rbegin(), reports_.rend(), [&](const Reported& r) {
       return r.kind == Kind::kRelease && r.code == code && r.time == heard_[code];
@@ -38,6 +42,7 @@ void TKeys::Report(bool press, quint32 code, quint64 time) {
   const bool pairable = !press && pressed_[code] != 0 && time >= pressed_[code] + timings::kShortestRepeatDelayMs;
   pairableRelease_[code] = pairable;
   releaseTakenReal_[code] = false;
+  pressUnread_[code] = false;
   if (!press) focusMovedAtRelease_[code] = focusMovedSinceDown_[code];
   // In the window it went down in, a key down only repeats, however late its
   // repeats come. Once the focus has moved, a press of it later than any
@@ -50,7 +55,9 @@ void TKeys::Report(bool press, quint32 code, quint64 time) {
   if (kind != Kind::kRepeat) focusMovedSinceDown_[code] = false;
   reportedDown_[code] = press;
   heard_[code] = time;
-  if (kind == Kind::kPress) pressed_[code] = time;
+  // A pair's press counted as one, its release taken first, goes on the hold
+  // the key went down for: its next repeat is still a pair's.
+  if (kind == Kind::kPress && !pairs) pressed_[code] = time;
   reports_.push_back({kind, pairable, false, code, time});
 }
 
@@ -131,8 +138,12 @@ TKeys::Verdict TKeys::Take(const QKeyEvent& event, const QWidget* window) {
     // read a press of the key at the same time ahead and marked it one. One
     // taken as real makes the press that may follow a real one too.
     const bool half = report->kind == Reported::Kind::kRelease && report->pairable;
-    const bool repeat = report->kind == Reported::Kind::kRepeat || (half && (report->paired || event.isAutoRepeat()));
-    if (half && !repeat && report->time == heard_[code]) releaseTakenReal_[code] = true;
+    bool repeat = report->kind == Reported::Kind::kRepeat || (half && (report->paired || event.isAutoRepeat()));
+    if (half && !repeat && report->time == heard_[code]) {
+      // Its press not read yet, the server itself says whether it has come.
+      repeat = downNow_ && downNow_(code);
+      (repeat ? pressUnread_ : releaseTakenReal_)[code] = true;
+    }
     PassUpTo(report);
     return Judge(owners_[code], press, repeat, window);
   }
@@ -191,6 +202,7 @@ void TKeys::Clear() {
   pressed_.fill(0);
   pairableRelease_.reset();
   releaseTakenReal_.reset();
+  pressUnread_.reset();
   sendsPairs_ = false;
   focusMovedAtRelease_.reset();
   owners_.clear();

@@ -43,8 +43,9 @@ class TKeys {
   // what is to become of it. An event that was reported (Report()) is judged
   // by its report, whatever mark Qt gave it; one that was not, by Qt's mark.
   // A release is half of a nested server's repeat only if the press that
-  // completes it was reported by now, or Qt read it ahead and marked the
-  // release; otherwise it is real, and that press counts as a press.
+  // completes it was reported by now, Qt read it ahead and marked the
+  // release, or the server says the key is down again (SetDownNowQuery());
+  // otherwise it is real, and that press counts as a press.
   // Delivered() is to follow once the event has been delivered.
   Verdict Take(const QKeyEvent& event, const QWidget* window);
 
@@ -96,6 +97,13 @@ class TKeys {
   // event pass now, rather than wait for the next key event to be taken.
   void Undelivered(quint64 number);
 
+  // Asks the server whether the key of a code is down now, for a release a
+  // tenth of a second or more after its press whose pair's press has not
+  // been read by the time the release is taken: down, that press has
+  // happened there, the release is half of a repeat, and the press,
+  // whenever it is read, is the other half. One round trip.
+  void SetDownNowQuery(std::function<bool(quint32 code)> query) { downNow_ = std::move(query); }
+
   // Called with the window whose presses a focus change ended, as it takes
   // effect; a Space press a button drew down is drawn up on it.
   void OnPressesEnded(std::function<void(const QWidget* window)> listener) { pressesEnded_ = std::move(listener); }
@@ -146,6 +154,7 @@ class TKeys {
   std::array<quint64, 256> pressed_{};  // by code: the time it last went down, as reported; 0 never
   Keymap pairableRelease_;              // keys whose last report is a release a press at its time would pair with
   Keymap releaseTakenReal_;             // of those, the keys whose release was taken as a real one
+  Keymap pressUnread_;                  // keys whose release was taken as half of a repeat, its press unread
   bool sendsPairs_ = false;             // the server has sent a repeat as a release and a press at one time
   Keymap focusMovedAtRelease_;          // focusMovedSinceDown_ as it was before each key's last release
   quint64 longestRepeatGap_ = 0;        // 0: no limit
@@ -156,4 +165,5 @@ class TKeys {
   QHash<quint32, Owner> windowsLeft_;   // the windows the focus left, by the number in their report
   quint32 leftCount_ = 0;               // numbers the windows the focus left
   std::function<void(const QWidget*)> pressesEnded_;
+  std::function<bool(quint32)> downNow_;
 };

@@ -50,6 +50,13 @@ std::unique_ptr<TXKeyboard> TXKeyboard::Start(TKeys* keys) {
     watch->xkbEvent_ = -1;
   }
   watch->ReadRepeatTiming();
+  xcb_connection_t* connection = x11->connection();
+  keys->SetDownNowQuery([connection](quint32 code) {
+    auto* reply = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    const bool down = reply && code < 256 && (reply->keys[code / 8] & (1u << (code % 8)));
+    std::free(reply);
+    return down;
+  });
   qGuiApp->installNativeEventFilter(watch.get());
   return watch;
 }
