@@ -95,13 +95,21 @@ class ScaleWatch : public QObject {
         return;
       }
     }
+    // Qt may not yet have read where the window manager last put it (twm on
+    // a busy machine) and hold it for a moment to be on another screen than
+    // the one X has its centre on: its own change of screen, when it has
+    // read that, follows.
+    const std::optional<QRect> now = ClientAreaOf(native_);
+    if (QScreen* holder = now ? ScreenHolding(now->center()) : nullptr; holder && holder != native_->screen()) {
+      qCDebug(lcScale) << window_->objectName() << "at" << *now << "waits: Qt has it on" << native_->screen()->name();
+      return;
+    }
     const qreal ratio = window_->devicePixelRatioF();
     if (qFuzzyCompare(ratio, ratio_)) return;
     // A change of scale the program's own request brought about (the
     // window manager answered with the window on the other monitor, a
     // corner of where it was kept) is followed once; a second in a row is
     // not, so that no window manager's way with a request can start a loop.
-    const std::optional<QRect> now = ClientAreaOf(native_);
     const bool ours = now && askedFrom_ && SharesACorner(*now, *askedFrom_);
     askedFrom_.reset();
     chained_ = ours ? chained_ + 1 : 0;
