@@ -121,8 +121,7 @@ class ScaleWatch : public QObject {
     if (ratio_ == 0) layoutSize_ = window_->minimumSize().isEmpty() ? window_->size() : window_->minimumSize();
     ratio_ = ratio;
     const QSize size = layoutSize_ * ratio;
-    const std::optional<QRect> client = now;
-    if (!client || (client->size() == size && window_->size() == layoutSize_)) {
+    if (!now || (now->size() == size && window_->size() == layoutSize_)) {
       LayOut();
       return;
     }
