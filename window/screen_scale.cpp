@@ -59,6 +59,11 @@ class ScaleWatch : public QObject {
     // Qt 6.6 and later also say when the ratio of the screen it is on changes.
     if (event->type() == QEvent::DevicePixelRatioChange) settle_->start();
 #endif
+    // Put back from fullscreen, maximised or shaded, it is followed then.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && deferred_) {
+      deferred_ = false;
+      settle_->start();
+    }
     // Moved meanwhile, it waits for the move to end.
     if (event->type() == QEvent::Move && asked_) answer_->start();
     // Once Qt has the size asked for, the layout sets none other: Qt sends
@@ -82,6 +87,13 @@ class ScaleWatch : public QObject {
 
   void Follow() {
     if (!native_) return;
+    // Fullscreen, maximised or shaded, it has the size the window manager
+    // gives it: it is followed once the window manager has put it back
+    // (Qt may never hear that the state went).
+    if (FillsOrShades(native_)) {
+      deferred_ = true;
+      return;
+    }
     // A monitor put back or taken away under a window that stays where it is
     // moves it to no other screen in Qt's eyes: it is put on the screen that
     // holds its centre, by the rule Qt moves a window by as it moves. Only
@@ -211,6 +223,7 @@ class ScaleWatch : public QObject {
   std::optional<QRect> askedFrom_;  // the client area as the size was last asked for, until followed again
   int chained_ = 0;                 // changes of scale in a row that its own requests brought about
   bool monitorsChanged_ = false;    // since it was last followed
+  bool deferred_ = false;           // a follow put off while fullscreen, maximised or shaded
   QSize layoutSize_;                // its size as last laid out, in its own pixels
   QPointer<QWindow> native_;        // once shown
   qreal ratio_ = 0;                 // the device pixel ratio it was last laid out or asked for; none yet

@@ -140,6 +140,20 @@ std::optional<QRect> ClientAreaOf(QWindow* window) {
   return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
 }
 
+bool FillsOrShades(QWindow* window) {
+  xcb_connection_t* connection = ConnectionOf(window);
+  if (!connection) return false;
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  const std::vector<quint32> states =
+      ValuesOf(connection, id, AtomNamed(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
+  for (const char* name : {"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                           "_NET_WM_STATE_SHADED"}) {
+    const xcb_atom_t atom = AtomNamed(connection, name);
+    if (atom != XCB_ATOM_NONE && std::find(states.begin(), states.end(), atom) != states.end()) return true;
+  }
+  return false;
+}
+
 void AskForSize(QWindow* window, const QRect& from, const QRect& to) {
   xcb_connection_t* connection = ConnectionOf(window);
   if (!connection) return;
@@ -206,5 +220,6 @@ void AskForSize(QWindow* window, const QRect& from, const QRect& to) {
 #else
 xcb_connection_t* ConnectionOf(const QWindow* /*window*/) { return nullptr; }
 std::optional<QRect> ClientAreaOf(QWindow* /*window*/) { return std::nullopt; }
+bool FillsOrShades(QWindow* /*window*/) { return false; }
 void AskForSize(QWindow* /*window*/, const QRect& /*from*/, const QRect& /*to*/) {}
 #endif

@@ -16,6 +16,10 @@ xcb_connection_t* ConnectionOf(const QWindow* window);
 // X, or X does not answer.
 std::optional<QRect> ClientAreaOf(QWindow* window);
 
+// Whether the window manager has `window` fullscreen, maximised or shaded,
+// as its _NET_WM_STATE says on X now; false elsewhere.
+bool FillsOrShades(QWindow* window);
+
 // On X, asks for the client area of `window`, now `from`, to become `to`, in
 // device pixels. Where a window manager runs (one has redirected the root's
 // substructure) and `to` keeps `from`'s top-left corner, only the size is

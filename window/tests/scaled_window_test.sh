@@ -550,6 +550,25 @@ if [ "$scaling" = two-monitors-mirrored ]; then
   ok "the failure box dropped at the edge onto either monitor settles there, laid out for it"
   close_failure_box
   shot "${shot_file%.png}-window.png" "$(frame_of "$main")"
+  if [ -n "$(wm_running)" ] && [ "$manager" != mutter ]; then
+    # Fullscreen on LEFT while LEFT is replaced by a monitor of scale 1, then
+    # restored: back where it was, laid out for the monitor that holds it.
+    # (mutter keeps a window of fixed size from going fullscreen; twm has no
+    # fullscreen.)
+    move_to "$main" frame 300 320
+    wait_for 10 client_size_is "$main" 398x210 >/dev/null || fail "moved to LEFT, the client area is not 398x210"
+    fullscreen() { xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN && echo yes || true; }
+    "$(dirname "$0")/wm_state.py" add fullscreen "$main"
+    wait_for 10 fullscreen >/dev/null || fail "the window did not go fullscreen"
+    xrandr --delmonitor LEFT >/dev/null
+    xrandr --setmonitor OTHER 1200/300x1200/300+0+0 screen >/dev/null
+    sleep 1
+    "$(dirname "$0")/wm_state.py" remove fullscreen "$main"
+    wait_for 10 client_size_is "$main" 199x105 >/dev/null \
+      || fail "fullscreen as its monitor became one of scale 1, restored, the client area is $(client_geometry "$main")"
+    lands_at "$main" frame 300,320 "fullscreen as its monitor became one of scale 1, restored"
+    ok "fullscreen as its monitor became one of scale 1, restored, it is back where it was, laid out for that monitor"
+  fi
   echo "1 passed, 0 failed"
   exit 0
 fi
