@@ -31,7 +31,10 @@
 # it, as on its own monitor. With two-monitors-metacity, as two-monitors under
 # metacity (GNOME Flashback), whose frame window holds invisible borders
 # around the visible frame. A window manager's name after -, as in
-# two-monitors-mirrored-twm or -fluxbox, runs the same under that one. With
+# two-monitors-mirrored-twm or -fluxbox, runs the same under that one;
+# two-monitors-mirrored-size-only, under a window manager that takes only the
+# size from a request for a place and a size (size_only_wm.py), drops the
+# window at the edge: it holds still after at most four geometries. With
 # three-monitors (under openbox) and three-monitors-bare (no window manager), three monitors of 1000 x 1000
 # device pixels at 1.75, 1.25 and 1, in a row and then stacked: the window
 # and the box laid out on the second and dropped so that the centre of their
@@ -41,7 +44,7 @@
 # as high as it was. Leaves screenshots of the
 # window and of the box for a person to look at.
 #   scaled_window_test.sh xft-dpi|screen-scale-factors|two-monitors|two-monitors-mirrored|three-monitors
-#                         [-bare|-twm|-metacity|-mutter|-xfwm4|-fluxbox]
+#                         [-bare|-twm|-metacity|-mutter|-xfwm4|-fluxbox|-size-only]
 #                         PATH/TO/blotterwisp SHOT.png
 set -euo pipefail
 
@@ -325,13 +328,18 @@ unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_
 # The window manager, named at the end of the way to scale (openbox where
 # none is named, nobody with -bare), and the way to scale without it.
 manager=openbox
-for name in bare twm metacity mutter xfwm4 fluxbox; do [[ "$how" = *-$name ]] && manager=$name; done
+for name in bare twm metacity mutter xfwm4 fluxbox size-only; do [[ "$how" = *-$name ]] && manager=$name; done
 scaling=${how%-"$manager"}
 case "$manager" in
   bare) ;;
   twm)
     twm >/dev/null 2>&1 &
     manager_pid=$!
+    ;;
+  size-only)
+    "$(dirname "$0")/size_only_wm.py" >"$work/wm.out" 2>&1 &
+    manager_pid=$!
+    wait_for 10 cat "$work/wm.out" >/dev/null || fail "the size-only window manager did not start"
     ;;
   openbox) start_openbox || fail "openbox did not start" ;;
   *)
@@ -514,6 +522,24 @@ if [ "$scaling" = two-monitors ]; then
   done
   ok "moved between the monitors under twm, the window is each time where twm put it"
   shot "${shot_file%.png}-window.png" "$(frame_of "$main")"
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+
+if [ "$manager" = size-only ]; then
+  # Under a window manager that takes the size alone from a request for a
+  # place and a size, a drop at the edge flips the window between the
+  # monitors with each layout: it is followed once, and then holds still.
+  xdotool windowmove "$main" 1500 320
+  wait_for 10 client_size_is "$main" 199x105 >/dev/null || fail "moved to RIGHT, the client area is not 199x105"
+  sleep 0.5
+  xdotool windowmove "$main" 1095 320
+  geometries=$(for i in $(seq 60); do client_geometry "$main"; sleep 0.05; done | uniq | wc -l)
+  settled=$(client_geometry "$main")
+  sleep 1
+  [ "$(client_geometry "$main")" = "$settled" ] || fail "dropped at the edge, it moved on from $settled"
+  [ "$geometries" -le 4 ] || fail "dropped at the edge, it took $geometries geometries in 3 s"
+  ok "dropped at the edge under a window manager that keeps the place, it holds still after $geometries geometries"
   echo "1 passed, 0 failed"
   exit 0
 fi
