@@ -22,15 +22,15 @@ void TKeys::Report(bool press, quint32 code, quint64 time) {
   using Kind = Reported::Kind;
   Kind kind = !press ? Kind::kRelease : reportedDown_[code] ? Kind::kRepeat : Kind::kPress;
   // The other half of a nested server's repeat: a press at the time of the
-  // key's release, or soon after once the server has shown it sends pairs.
-  // The key stays down as it was. Where the release was taken as a real one,
-  // the press is one too.
-  // A press at the very time of a release shows the server sends pairs,
-  // even where the release was taken already.
-  if (kind == Kind::kPress && pairableRelease_[code] && time == heard_[code]) sendsPairs_ = true;
-  const bool pairs =
-      kind == Kind::kPress && pairableRelease_[code] &&
-      (time == heard_[code] || pressUnread_[code] || (sendsPairs_ && time <= heard_[code] + timings::kPairSpreadMs));
+  // key's release, which shows the server sends pairs even where the
+  // release was taken already; the press the server had when the release
+  // was taken; or, once the server has shown it sends pairs, one soon after.
+  // The key stays down as it was. Where the release was taken as a real
+  // one, the press is one too.
+  const bool afterPairable = kind == Kind::kPress && pairableRelease_[code];
+  if (afterPairable && time == heard_[code]) sendsPairs_ = true;
+  const bool pairs = afterPairable && (time == heard_[code] || pressUnread_[code] ||
+                                       (sendsPairs_ && time <= heard_[code] + timings::kPairSpreadMs));
   if (pairs && !releaseTakenReal_[code]) {
     kind = Kind::kRepeat;
     focusMovedSinceDown_[code] = focusMovedAtRelease_[code];
